@@ -1,0 +1,126 @@
+#include "platform/genapi/FormulaNodes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GenApi
+{
+namespace
+{
+// The formulas are kept among the symbols, under names that no formula can spell.
+constexpr std::string_view kFormula = "<Formula>";
+constexpr std::string_view kFormulaTo = "<FormulaTo>";
+constexpr std::string_view kFormulaFrom = "<FormulaFrom>";
+} // namespace
+
+void CFormulaNode::Take(ETag tag, IProperty& property)
+{
+    const auto define = [&](std::string_view name) { property.Formulas().Define({name, nullptr, property.Text()}); };
+    switch (tag)
+    {
+    case ETag::pVariable:
+        m_variables.push_back(&property.Link(ELink::Value));
+        property.Formulas().Define({property.Attribute("Name"), m_variables.back(), {}});
+        break;
+    // clang-format off
+    case ETag::Constant:
+    case ETag::Expression:  define(property.Attribute("Name")); break;
+    case ETag::Formula:     define(kFormula); break;
+    case ETag::FormulaTo:   define(kFormulaTo); break;
+    case ETag::FormulaFrom: define(kFormulaFrom); break;
+    default:                CValueNode::Take(tag, property);
+        // clang-format on
+    }
+}
+
+bool CFormulaNode::VariablesAreReadable(COperation& operation) const
+{
+    operation.Spend(m_variables.size());
+    return std::all_of(m_variables.begin(), m_variables.end(),
+                       [&](const CNode* variable) { return IsReadable(variable->Access(operation)); });
+}
+
+void CSwissKnife::Finish(CFormulaCompiler& formulas)
+{
+    m_formula = formulas.Compile(kFormula, IsFloat());
+}
+
+EAccessMode CSwissKnife::OwnAccess(COperation& operation) const
+{
+    return VariablesAreReadable(operation) ? RO : NA;
+}
+
+void CConverter::Take(ETag tag, IProperty& property)
+{
+    if (tag == ETag::pValue)
+        m_target = &property.Link(ELink::Value);
+    else if (tag == ETag::Slope)
+        m_slope = property.Choice<ESlope>({{"Increasing", ESlope::Increasing},
+                                           {"Decreasing", ESlope::Decreasing},
+                                           {"Varying", ESlope::Varying},
+                                           {"Automatic", ESlope::Automatic}});
+    else
+        CFormulaNode::Take(tag, property);
+}
+
+void CConverter::Finish(CFormulaCompiler& formulas)
+{
+    if (!m_target)
+        Fail<GenICam::RuntimeException>("has no pValue");
+    m_from = formulas.Compile(kFormulaFrom, IsFloat(), "TO");
+    formulas.Define({"TO", m_target, {}});
+    m_to = formulas.Compile(kFormulaTo, IsFloat(), "FROM");
+}
+
+EAccessMode CConverter::OwnAccess(COperation& operation) const
+{
+    const EAccessMode mode = m_target->Access(operation);
+    return !IsAvailable(mode) || VariablesAreReadable(operation) ? mode : NA;
+}
+
+CNumber CConverter::Read(COperation& operation)
+{
+    return m_from.Evaluate(operation, *this, m_target->Value(operation));
+}
+
+void CConverter::Write(COperation& operation, CNumber value)
+{
+    m_target->Store(operation, m_to.Evaluate(operation, *this, value));
+}
+
+std::optional<CNumber> CConverter::ConvertedLimit(COperation& operation, ELimit limit)
+{
+    const CNumber end = m_target->Limit(operation, limit);
+
+    // The ends of all integers mean "no limit", and would only wrap around.
+    if (!IsFloat() && (end <= kMinInteger || CNumber(kMaxInteger) <= end))
+        return std::nullopt;
+    try
+    {
+        const CNumber converted = m_from.Evaluate(operation, *this, end);
+        return std::isnan(converted.Float()) ? std::nullopt : std::optional(converted);
+    }
+    catch (const CArithmeticException&)
+    {
+        // A frame rate over a period whose register begins at zero has no greatest value, but can still be set.
+        return std::nullopt;
+    }
+}
+
+CNumber CConverter::OwnLimit(COperation& operation, ELimit limit)
+{
+    const CNumber unlimited = CFormulaNode::OwnLimit(operation, limit);
+    if (limit == ELimit::Inc || m_slope == ESlope::Varying)
+        return unlimited;
+
+    const ELimit opposite = limit == ELimit::Min ? ELimit::Max : ELimit::Min;
+    if (m_slope != ESlope::Automatic)
+        return ConvertedLimit(operation, m_slope == ESlope::Increasing ? limit : opposite).value_or(unlimited);
+
+    const auto same = ConvertedLimit(operation, limit);
+    const auto other = ConvertedLimit(operation, opposite);
+    if (!same || !other)
+        return unlimited;
+    return (*same <= *other) == (limit == ELimit::Min) ? *same : *other;
+}
+} // namespace GenApi

@@ -1,0 +1,118 @@
+#include "tests/genapi/NodeMapFixture.h"
+
+#include <numbers>
+
+namespace
+{
+using namespace GenApi;
+using namespace GenICam;
+
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr double kHuge = std::numeric_limits<double>::max();
+
+std::string Knife(const std::string& kind, const std::string& formula)
+{
+    return Held("Seven", 7, Tag("Min", 1) + Tag("Max", 99) + Tag("Inc", 2)) +
+           Node("Float", "Real", Tag("Value", "2.75")) +
+           Node("Boolean", "Flag", Tag("pValue", "Seven") + Tag("OnValue", 7)) +
+           Node("Enumeration", "Mode", Entry("On", 5) + Entry("Off", 6) + Tag("Value", 6)) +
+           Node(kind, "K",
+                Variable("X", "Seven") + Variable("F", "Real") + Variable("B", "Flag") + Variable("M", "Mode") +
+                    Variable("Top.Max", "Seven") + Node("Constant", "C", "-3") + Node("Expression", "SUM", "X + C") +
+                    Node("Expression", "LOOP", "LOOP") + Formula(formula));
+}
+
+std::string Converter(const std::string& kind, const std::string& to, const std::string& from, const std::string& slope)
+{
+    return Node(kind, "C",
+                Tag("FormulaTo", to) + Tag("FormulaFrom", from) + Tag("pValue", "Raw") + Tag("Slope", slope));
+}
+
+TEST(Formula, CalculatesInIntegers)
+{
+    // clang-format off
+    const std::pair<std::string, int64_t> cases[] = {
+        {"1 + 2 * 3 - 4 - 1", 2}, {"-X / 2 * 2", -6}, {"X % 4", 3}, {"2 * 3 ** 2", 18}, {"3 ** 39", 4052555153018976267},
+        {"2 ** -1", 0}, {"1 << 2 + 1", 8}, {"-8 >> 1", -4}, {"1 | 6 ^ 3 & 5", 7}, {"~X", -8}, {"1 - -1", 2},
+        {"2 & 2 = 2", 0}, {"(X <> 7) + (X <= 7) + (X >= 8) + (X < 8) + (X > 7)", 2}, {"1 || 0 && 0", 1}, {"5 && X", 1},
+        {"0 && 1 / 0", 0}, {"X || 1 / 0", 1}, {"X ? 3 : 1 / 0", 3}, {"0 ? 1 : 0 ? 2 : 3", 3}, {"1 + (1 ? 0 ? 4 : 5 : 6)", 6},
+        {"0xFFFFFFFFFFFFFFFF", -1}, {"0x1E+1", 31}, {"0x7FFFFFFFFFFFFFFF + 1", kMin}, {"(1 << 63) / -1", kMin},
+        {"(1 << 63) % -1", 0}, {"ROUND(0x7FFFFFFFFFFFFFFF)", kMax}, {"ABS(C) * SGN(C) + NEG(1)", -4},
+        {"TRUNC(X * 1.5)", 10}, {"F * 2", 6}, {"B", 1}, {"M = M.Entry.Off", 1}, {"SUM * 2", 8},
+        {"X.Min + X.Max + X.Inc + X.Value", 109}, {"Top.Max", 99},
+        {Repeated("X = 0 ? 0 : ", 2000) + "4", 4}, {Repeated("1 + (", 100) + "0" + Repeated(")", 100), 100},
+    };
+    // clang-format on
+    for (const auto& [formula, expected] : cases)
+        EXPECT_EQ(CTestMap(Knife("IntSwissKnife", formula)).Int("K").GetValue(), expected) << formula;
+}
+
+TEST(Formula, CalculatesInDoubles)
+{
+    // clang-format off
+    const std::pair<const char*, double> cases[] = {
+        {"X / 2", 3.5}, {"F * 2", 5.5}, {"1.5e-3 + .5E+1", 5.0015}, {"2 ** -1", 0.5}, {"F % 1", 0.75}, {"F & 3", 2},
+        {"(X >> 1) / (1 << 1)", 1.5}, {"ROUND(-2.5)", -3}, {"ROUND(1.2345, 2)", 1.23}, {"TRUNC(-F)", -2},
+        {"FLOOR(-F)", -3}, {"CEIL(F)", 3}, {"LN(E) + LG(100) + EXP(0) + SQRT(9)", 7}, {"ABS(-F)", 2.75},
+        {"SIN(PI / 6) + 2 * COS(0) + 4 * TAN(PI / 4)", 6.5}, {"ASIN(1) + ACOS(1) + 2 * ATAN(1)", std::numbers::pi},
+    };
+    // clang-format on
+    for (const auto& [formula, expected] : cases)
+        EXPECT_NEAR(CTestMap(Knife("SwissKnife", formula)).Float("K").GetValue(), expected, 1e-12) << formula;
+}
+
+TEST(Formula, AFaultyOneFailsAlone)
+{
+    // clang-format off
+    const std::string formulas[] = {
+        "X / 0", "X % 0", "F / 0.0", "0 ** -1", "1 << 64", "1 >> -1", "1e300", "SQRT(-1)",
+        "", "1 +", "(1", "1 2", "1 ? 2", "Y", "X.Size", "M.Entry.None", "WHAT(1)", "LOOP",
+        Repeated("(", 100000) + "1" + Repeated(")", 100000), Repeated("-", 100000) + "1", Repeated("1?", 100000),
+    };
+    // clang-format on
+    for (const std::string& formula : formulas)
+    {
+        const CTestMap map(Knife("IntSwissKnife", formula));
+        EXPECT_THROW(map.Int("K").GetValue(), RuntimeException) << formula.substr(0, 20);
+        EXPECT_EQ(map.Int("Seven").GetValue(), 7);
+    }
+}
+
+TEST(Converter, TakesItsRangeFromTargetAndSlope)
+{
+    struct Case
+    {
+        const char *from, *slope;
+        double min, max;
+    };
+    const Case cases[] = {{"TO * 2", "Increasing", 0, 20},      {"5 - TO", "Decreasing", -5, 5},
+                          {"5 - TO", "Automatic", -5, 5},       {"TO * 2", "Automatic", 0, 20},
+                          {"TO * 2", "Varying", -kHuge, kHuge}, {"100 / TO", "Decreasing", 10, kHuge}};
+    for (const Case& c : cases)
+    {
+        const CTestMap map(Held("Raw", 1, Tag("Min", 0) + Tag("Max", 10)) +
+                           Converter("Converter", "0", c.from, c.slope));
+        EXPECT_EQ(map.Float("C").GetMin(), c.min) << c.from << ' ' << c.slope;
+        EXPECT_EQ(map.Float("C").GetMax(), c.max) << c.from << ' ' << c.slope;
+    }
+
+    const CTestMap unlimited(Held("Raw", 1) + Converter("IntConverter", "FROM / 2", "TO * 2", "Increasing"));
+    unlimited.Int("C").SetValue(-8);
+    EXPECT_EQ(unlimited.Int("Raw").GetValue(), -4);
+}
+
+TEST(Converter, WritesTheNearestStepOfAnIntegerAndKeepsToItsRange)
+{
+    const CTestMap map(Held("Raw", 10, Tag("Min", 10) + Tag("Max", 32) + Tag("Inc", 4)) +
+                       Converter("Converter", "FROM * 10", "TO / 10", "Varying"));
+    for (const auto& [value, raw] : {std::pair{1.59, 14}, {1.61, 18}, {3.2, 30}, {1.0, 10}})
+    {
+        map.Float("C").SetValue(value);
+        EXPECT_EQ(map.Int("Raw").GetValue(), raw) << value;
+    }
+    for (const double value : {0.9, 3.3, 1e30, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(map.Float("C").SetValue(value), OutOfRangeException) << value;
+    EXPECT_EQ(map.Float("C").GetValue(), 1.0);
+}
+} // namespace
