@@ -1,0 +1,38 @@
+#pragma once
+
+#include "TLClass/TLClassEvent/EventCallbacks.h"
+#include "TLClass/TLClassEvent/NativeNewBufferEvent.h"
+#include "TLClass/TLClassEvent/WorkerThread.h"
+
+/// Delivers the filled buffers of one stream to its callback, on a thread that runs from a start to a stop.
+class CNewBufferEvent : CUnCopyable
+{
+public:
+    explicit CNewBufferEvent(const CGenTLLib* lib) : m_native(lib) {}
+    ~CNewBufferEvent() { StopGetNewBuffer(); }
+
+    // These three wait for a running callback to return.
+    void SetNewBufferCallback(const INewBufferCallback& callback);
+    void ClearNewBufferCallback();
+    bool HasNewBufferCallback();
+
+    // The stream's lock serialises these two. There is a thread only when a callback is held at the start.
+    void StartGetNewBuffer(const TLClass::IBufferInitInfo& settings);
+    void StopGetNewBuffer();
+
+    uint32_t GetThreadID() const { return m_thread.GetID(); }
+    CNativeNewBufferEvent* GetNativeNewBufferEvent() { return &m_native; }
+
+private:
+    void __OnThreadGetImage();
+    bool __DeliverNextBuffer();
+    void __CallNewBufferCallback(const BUFFER_INFORMATION* info);
+
+    os::CCriticalSection m_callbackLock; // guards m_callback, and is held while it runs
+    std::unique_ptr<INewBufferCallback> m_callback;
+
+    CNativeNewBufferEvent m_native;
+    STOP_SIGNAL m_stop;
+    THREAD_INFO m_thread;
+    bool m_running = false;
+};

@@ -1,0 +1,43 @@
+// GenTL's five information functions behind one query. A command that fails leaves its field zero and invalid; it is
+// neither logged nor thrown.
+#pragma once
+
+#include "TLClass/TLClassInfo/ModuleRecords.h"
+#include "TLClass/TLClassLoadTL/GenTLLib.h"
+#include "common/SourcePlace.h"
+
+#include <span>
+
+class CQvInformation
+{
+public:
+    using Commands = std::span<const int32_t>;
+    template <class T>
+    using Outputs = std::span<T* const>;
+
+    virtual ~CQvInformation() = default;
+
+    /// A null buffer asks for the size only.
+    virtual GenTL::GC_ERROR GetInfo(int32_t command, GenTL::INFO_DATATYPE* type, void* buffer, size_t* size) const = 0;
+
+    // Each reads a batch of commands of one data type into the values and valid flags at the same positions.
+    void _GetSizetInfo(Commands commands, Outputs<size_t> values, Outputs<bool> flags) const;
+    void _GetInt32Info(Commands commands, Outputs<int32_t> values, Outputs<bool> flags) const;
+    void _GetUint64Info(Commands commands, Outputs<uint64_t> values, Outputs<bool> flags) const;
+    void _GetBoolInfo(Commands commands, Outputs<bool> values, Outputs<bool> flags) const;
+    void _GetPtrInfo(Commands commands, Outputs<void*> values, Outputs<bool> flags) const;
+    void _GetStringInfo(Commands commands, Outputs<std::string> values, Outputs<bool> flags) const;
+
+private:
+    template <class Wire, class T>
+    void __GetFixedInfo(GenTL::INFO_DATATYPE dataType, Commands commands, Outputs<T> values, Outputs<bool> flags,
+                        const SourcePlace& place) const;
+    GenTL::GC_ERROR __GetStringInfoBySize(int32_t command, size_t size, std::string& text) const;
+};
+
+TL_INFORMATION GetTLInformation(const CGenTLLib* lib);
+INTERFACE_INFORMATION GetInterfaceInformation(const CGenTLLib* lib, GenTL::TL_HANDLE tl, const std::string& id);
+DEVICE_INFORMATION GetDeviceInformation(const CGenTLLib* lib, GenTL::IF_HANDLE iface, const std::string& id);
+DATASTREAM_INFORMATION GetDataStreamInformation(const CGenTLLib* lib, GenTL::DS_HANDLE stream);
+/// Runs once for every frame, and allocates nothing.
+BUFFER_INFORMATION GetBufferInformation(const CGenTLLib* lib, GenTL::DS_HANDLE stream, GenTL::BUFFER_HANDLE buffer);
