@@ -1,0 +1,54 @@
+#include "src/LifecycleLock.h"
+
+#include "common/QvException.h"
+
+namespace
+{
+thread_local CHandlerFrame* t_innermostFrame = nullptr;
+thread_local unsigned t_lifecycleDepth = 0;
+} // namespace
+
+CHandlerFrame::CHandlerFrame(GenApi::CLock& nodeMapLock)
+    : m_nodeMapLock(nodeMapLock), m_outer(t_innermostFrame), m_firedByLifecycleChange(t_lifecycleDepth != 0)
+{
+    t_innermostFrame = this;
+}
+
+CHandlerFrame::~CHandlerFrame()
+{
+    t_innermostFrame = m_outer;
+}
+
+void CHandlerFrame::__SuspendLocks(CHandlerFrame* frame)
+{
+    if (frame == nullptr)
+        return;
+    __SuspendLocks(frame->m_outer);
+    frame->m_suspendedDepth = frame->m_nodeMapLock.Suspend();
+}
+
+void CHandlerFrame::__ResumeLocks(CHandlerFrame* frame)
+{
+    // Outermost first, which is the order in which the thread took them.
+    if (frame == nullptr)
+        return;
+    __ResumeLocks(frame->m_outer);
+    frame->m_nodeMapLock.Resume(frame->m_suspendedDepth);
+}
+
+CLifecycleLock::CLifecycleLock(os::CCriticalSection& lock, const SourcePlace& place) : m_lock(lock)
+{
+    if (t_innermostFrame != nullptr && t_innermostFrame->m_firedByLifecycleChange)
+        throw CInvalidCallError("Can't start, stop, open or close in a feature callback of such a call", place);
+
+    if (t_lifecycleDepth++ == 0)
+        CHandlerFrame::__SuspendLocks(t_innermostFrame);
+    m_lock.lock();
+}
+
+CLifecycleLock::~CLifecycleLock()
+{
+    m_lock.unlock();
+    if (--t_lifecycleDepth == 0)
+        CHandlerFrame::__ResumeLocks(t_innermostFrame);
+}

@@ -1,0 +1,39 @@
+// Feature handlers run inside their node map's lock, and may call anything from there. Starting, stopping, opening and
+// closing wait for threads that may in turn be waiting for that lock. The two classes here keep that from hanging.
+#pragma once
+
+#include "common/SourcePlace.h"
+#include "common/UnCopyable.h"
+#include "platform/genapi/GenApi.h"
+#include "platform/os/Os.h"
+
+/// Marks the calling thread as running a feature handler inside a node map's lock.
+class CHandlerFrame : CUnCopyable
+{
+public:
+    explicit CHandlerFrame(GenApi::CLock& nodeMapLock);
+    ~CHandlerFrame();
+
+private:
+    friend class CLifecycleLock;
+
+    static void __SuspendLocks(CHandlerFrame* frame);
+    static void __ResumeLocks(CHandlerFrame* frame);
+
+    GenApi::CLock& m_nodeMapLock;
+    CHandlerFrame* const m_outer;
+    const bool m_firedByLifecycleChange;
+    unsigned m_suspendedDepth = 0;
+};
+
+/// Holds the lock that orders the changes of state of one device or stream. Meanwhile it lets go of the node maps whose
+/// handlers the thread is running. A handler that such a change has fired is refused: that change is only half done.
+class CLifecycleLock : CUnCopyable
+{
+public:
+    CLifecycleLock(os::CCriticalSection& lock, const SourcePlace& place);
+    ~CLifecycleLock();
+
+private:
+    os::CCriticalSection& m_lock;
+};
