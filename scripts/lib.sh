@@ -139,6 +139,12 @@ stop_wine() {
     in_wine_prefix wineserver --wait
 }
 
+# use_producers <folder>
+# Sets the four environment variables that Init needs.
+use_producers() {
+    export GENICAM_GENTL64_PATH=$1 QUOVAR_GENICAM_ROOT=$1 QUOVAR_GENICAM_LOG_CONFIG=$1 QUOVAR_GENICAM_CACHE=$1
+}
+
 # run_on_simulator <preset> <program> [argument]...
 # Runs a program of build/<preset>/bin from that build folder, with the simulated producers as its cameras.
 run_on_simulator() (
@@ -150,7 +156,6 @@ run_on_simulator() (
         folder=Z:$folder
         command=(in_wine_prefix wine "bin/$program.exe")
     fi
-    export GENICAM_GENTL64_PATH=$folder/lib
-    export QUOVAR_GENICAM_ROOT=$folder QUOVAR_GENICAM_LOG_CONFIG=$folder QUOVAR_GENICAM_CACHE=$folder
+    use_producers "$folder/lib"
     "${command[@]}" "$@"
 )
