@@ -41,7 +41,7 @@ private:
 };
 
 #define QV_DECLARE_ERROR(Name)                                                                                         \
-    class Name : public CQvException                                                                                   \
+    class Name /* NOLINT(bugprone-macro-parentheses): Name is a type */ : public CQvException                          \
     {                                                                                                                  \
     public:                                                                                                            \
         using CQvException::CQvException;                                                                              \

@@ -2,6 +2,8 @@
 
 #include "common/QvException.h"
 
+#include <utility>
+
 namespace
 {
 thread_local CHandlerFrame* t_innermostFrame = nullptr;
@@ -36,19 +38,28 @@ void CHandlerFrame::__ResumeLocks(CHandlerFrame* frame)
     frame->m_nodeMapLock.Resume(frame->m_suspendedDepth);
 }
 
+CHandlerPause::CHandlerPause() : m_paused(std::exchange(t_innermostFrame, nullptr))
+{
+    CHandlerFrame::__SuspendLocks(m_paused);
+}
+
+CHandlerPause::~CHandlerPause()
+{
+    CHandlerFrame::__ResumeLocks(m_paused);
+    t_innermostFrame = m_paused;
+}
+
 CLifecycleLock::CLifecycleLock(os::CCriticalSection& lock, const SourcePlace& place) : m_lock(lock)
 {
-    if (t_innermostFrame != nullptr && t_innermostFrame->m_firedByLifecycleChange)
+    if (m_pause.m_paused != nullptr && m_pause.m_paused->m_firedByLifecycleChange)
         throw CInvalidCallError("Can't start, stop, open or close in a feature callback of such a call", place);
 
-    if (t_lifecycleDepth++ == 0)
-        CHandlerFrame::__SuspendLocks(t_innermostFrame);
     m_lock.lock();
+    ++t_lifecycleDepth;
 }
 
 CLifecycleLock::~CLifecycleLock()
 {
+    --t_lifecycleDepth;
     m_lock.unlock();
-    if (--t_lifecycleDepth == 0)
-        CHandlerFrame::__ResumeLocks(t_innermostFrame);
 }

@@ -1,5 +1,5 @@
 // Feature handlers run inside their node map's lock, and may call anything from there. Starting, stopping, opening and
-// closing wait for threads that may in turn be waiting for that lock. The two classes here keep that from hanging.
+// closing wait for threads that may in turn be waiting for that lock. The classes here keep that from hanging.
 #pragma once
 
 #include "common/SourcePlace.h"
@@ -15,6 +15,7 @@ public:
     ~CHandlerFrame();
 
 private:
+    friend class CHandlerPause;
     friend class CLifecycleLock;
 
     static void __SuspendLocks(CHandlerFrame* frame);
@@ -26,8 +27,21 @@ private:
     unsigned m_suspendedDepth = 0;
 };
 
-/// Holds the lock that orders the changes of state of one device or stream. Meanwhile it lets go of the node maps whose
-/// handlers the thread is running. A handler that such a change has fired is refused: that change is only half done.
+/// Lets go of the node maps whose handlers the thread is running, while it waits for a thread that may need them.
+class CHandlerPause : CUnCopyable
+{
+public:
+    CHandlerPause();
+    ~CHandlerPause();
+
+private:
+    friend class CLifecycleLock;
+
+    CHandlerFrame* const m_paused; // the innermost one; handlers fired meanwhile begin a chain of their own
+};
+
+/// Holds the lock that orders the changes of state of one stream or device, and pauses the thread's handlers meanwhile.
+/// A handler that such a change has fired is refused: that change is only half done.
 class CLifecycleLock : CUnCopyable
 {
 public:
@@ -35,5 +49,6 @@ public:
     ~CLifecycleLock();
 
 private:
+    const CHandlerPause m_pause;
     os::CCriticalSection& m_lock;
 };

@@ -127,6 +127,7 @@ void* CQVDevice::RegisterDeviceOfflineCallback(IDeviceOfflineCallbackHandler* ha
 {
     return Guarded([&] {
         __CheckOfflineCallbackCall(QV_HERE, handler, "Can't register offline callback in callback");
+        const CHandlerPause pause;
         return pDevice->RegisterDeviceOfflineCallback(CQVDeviceOfflineCallback(userParam, handler));
     });
 }
@@ -135,6 +136,7 @@ void CQVDevice::UnregisterDeviceOfflineCallback(void* handle)
 {
     Guarded([&] {
         __CheckOfflineCallbackCall(QV_HERE, handle, "Can't unregister offline callback in callback");
+        const CHandlerPause pause;
         pDevice->UnregisterDeviceOfflineCallback(handle);
     });
 }
@@ -146,6 +148,8 @@ void CQVDevice::Close()
             return;
         __CheckCanClose(QV_HERE);
 
+        // The factory's reference, which the close drops, may be the last one.
+        const QVSmartPtr<IQVDevice> self = CQVFactory::GetInstance()->FindOpenedDevice(this);
         const CLifecycleLock lock(csClose, QV_HERE);
         if (nState != State::Closed)
             __CloseDevice();

@@ -3,6 +3,7 @@
 #include "TLClass/TLClassMain/TLManager.h"
 #include "common/Immortal.h"
 #include "common/Text.h"
+#include "src/LifecycleLock.h"
 #include "src/QVDevice.h"
 
 namespace
@@ -10,6 +11,17 @@ namespace
 constexpr uint32_t kResourceProducers = 101;
 constexpr uint32_t kResourceLogSwitch = 102;
 constexpr uint32_t kResourceMessageForm = 103;
+
+class CCountedCall : CUnCopyable
+{
+public:
+    explicit CCountedCall(std::atomic<uint32_t>& calls) : m_calls(calls) { ++m_calls; }
+    ~CCountedCall() { --m_calls; }
+
+private:
+    std::atomic<uint32_t>& m_calls;
+};
+
 } // namespace
 
 IQVFactory& IQVFactory::GetInstance()
@@ -35,10 +47,23 @@ void CQVFactory::Uninit()
     Guarded([&] {
         if (!m_initialized)
             return;
-        do
+        __CloseAllDevice();
+
+        const CCountedCall ending(m_endingCalls);
+        while (!__TryUninit())
             __CloseAllDevice();
-        while (!__TryUninit());
     });
+}
+
+QVSmartPtr<IQVDevice> CQVFactory::FindOpenedDevice(const IQVDevice* device)
+{
+    const std::lock_guard lock(m_openedLock);
+    for (const QVSmartPtr<IQVDevice>& opened : m_openedDevices)
+    {
+        if (opened.getPtr() == device)
+            return opened;
+    }
+    return {};
 }
 
 void CQVFactory::CloseOpenedDevice(CQVDevice* device)
@@ -50,6 +75,7 @@ void CQVFactory::CloseOpenedDevice(CQVDevice* device)
 
 void CQVFactory::__DoInit()
 {
+    const CHandlerPause pause;
     const os::CScopedLock lock(m_apiLock);
     const auto isOn = [](uint32_t resourceID) { return __CComBSTRConvertTostring(resourceID) == "1"; };
 
@@ -70,8 +96,16 @@ std::string CQVFactory::__CComBSTRConvertTostring(uint32_t resourceID)
     return std::move(*text);
 }
 
+void CQVFactory::__CheckNotEnding(const SourcePlace& place) const
+{
+    if (m_endingCalls != 0)
+        throw CNotInitApiError(kNotInitialized, place);
+    CheckInit(place);
+}
+
 bool CQVFactory::__TryUninit()
 {
+    const CHandlerPause pause;
     const os::CScopedLock apiLock(m_apiLock);
     const os::CScopedLock gigeLock(m_gigeLock);
     const std::lock_guard knownListLock(m_knownListLock);

@@ -39,13 +39,17 @@ public:
     void CheckInit(const SourcePlace& place) const
     {
         if (!m_initialized)
-            throw CNotInitApiError("Not init API", place);
+            throw CNotInitApiError(kNotInitialized, place);
     }
 
+    /// Null when the factory has forgotten the device.
+    QVSmartPtr<IQVDevice> FindOpenedDevice(const IQVDevice* device);
     /// Closes the device's streams and its internal device, and forgets it.
     void CloseOpenedDevice(CQVDevice* device);
 
 private:
+    static constexpr const char* kNotInitialized = "Not init API";
+
     using Record = QVSmartPtr<IQVDeviceInfoImpl>;
     using RecordText = std::string (IQVDeviceInfoImpl::*)() const;
     using InfoList = std::vector<CQVDeviceInfo>;
@@ -59,6 +63,9 @@ private:
     // Life cycle
     void __DoInit();
     static std::string __CComBSTRConvertTostring(uint32_t resourceID);
+    /// CheckInit for an operation that is about to take a lock which Uninit needs. The locks are not fair, so a thread
+    /// that searches or opens in a loop would otherwise keep Uninit waiting for ever.
+    void __CheckNotEnding(const SourcePlace& place) const;
     bool __TryUninit();
     void __CloseAllDevice();
     void __AddOpenedDevice(const QVSmartPtr<IQVDevice>& device);
@@ -110,13 +117,15 @@ private:
 
     // The locks, in the order in which they are taken. None is held while a device closes, because a close waits for
     // handlers, and handlers may call the factory. Uninit holds the first three to clear the flag, so an operation that
-    // has checked the flag under one of them keeps the producers loaded.
+    // has checked the flag under one of them keeps the producers loaded. An open takes node maps inside them, so a
+    // feature handler lets go of its own first.
     os::CCriticalSection m_apiLock;      // orders Init, Uninit and discovery
     os::CCriticalSection m_gigeLock;     // orders the GigE Vision operations
     boost::shared_mutex m_knownListLock; // guards m_knownDevices; every open holds it shared
     std::mutex m_openedLock;             // guards m_openedDevices
 
     std::atomic<bool> m_initialized{false};
+    std::atomic<uint32_t> m_endingCalls{0}; // the calls of Uninit under way that no device has refused
     std::vector<Record> m_knownDevices;
     std::vector<QVSmartPtr<IQVDevice>> m_openedDevices;
 };

@@ -7,6 +7,7 @@
 #include "TLClass/TLClassMain/UpdateAgency.h"
 #include "common/Address.h"
 #include "src/Boundary.h"
+#include "src/LifecycleLock.h"
 
 #include <algorithm>
 
@@ -43,6 +44,8 @@ void CQVFactory::UpdateAllDeviceList(uint32_t timeout, Orvesta::TList_vector& li
 void CQVFactory::__UpdateKnownDeviceList(UpdateMode mode, uint32_t timeout, Orvesta::TList_vector& list,
                                          const SourcePlace& place)
 {
+    const CHandlerPause pause;
+    __CheckNotEnding(place);
     const os::CScopedLock apiLock(m_apiLock);
     CheckInit(place);
     if (!list.empty())

@@ -3,6 +3,7 @@
 
 #include "TLClass/TLClassMain/UpdateAgency.h"
 #include "src/Boundary.h"
+#include "src/LifecycleLock.h"
 
 using Orvesta::qvstring;
 
@@ -54,7 +55,7 @@ void CQVFactory::GigEResetDevice(const qvstring& strDeviceMacAddress, uint32_t m
 
 void CQVFactory::__CheckGigECall(const qvstring& mac, const SourcePlace& place) const
 {
-    CheckInit(place);
+    __CheckNotEnding(place);
     if (mac.empty())
         throw CInvalidParameterError("strDeviceMacAddress is empty", place);
 }
@@ -62,6 +63,7 @@ void CQVFactory::__CheckGigECall(const qvstring& mac, const SourcePlace& place) 
 void CQVFactory::__WithDeviceInWholeNetwork(const qvstring& mac, const SourcePlace& place,
                                             const std::function<void(IDevice&)>& operation)
 {
+    const CHandlerPause pause;
     const os::CScopedLock gigeLock(m_gigeLock);
     CheckInit(place);
     // Held to the end: a directed discovery in between would take a camera of a foreign subnet off the lists again.

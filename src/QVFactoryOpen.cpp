@@ -5,6 +5,7 @@
 #include "TLClass/TLClassMain/GevInterface.h"
 #include "common/Address.h"
 #include "common/Text.h"
+#include "src/LifecycleLock.h"
 #include "src/QVDevice.h"
 
 #include <shared_mutex>
@@ -49,11 +50,14 @@ QVSmartPtr<IQVDevice> CQVFactory::OpenDeviceByIP(const qvstring& strIP, uint32_t
 {
     return Guarded([&] {
         const Cipcalc address;
-        CheckInit(QV_HERE);
+        __CheckNotEnding(QV_HERE);
         CheckNotEmpty("strIP", strIP, QV_HERE);
         if (!address.IsValid(strIP))
             throw CInvalidParameterError("strIP is wrong", QV_HERE);
         CheckAccessMode(accessMode, QV_HERE);
+
+        // The check takes the node maps of all cameras, whose own feature handlers may be doing the same.
+        const CHandlerPause pause;
         __CheckIPNotOpened(strIP, QV_HERE);
 
         const std::shared_lock lock(m_knownListLock);
@@ -88,6 +92,8 @@ QVSmartPtr<IQVDevice> CQVFactory::OpenDeviceByUserID(const qvstring& strUserID, 
 QVSmartPtr<IQVDevice> CQVFactory::__OpenKnownDevice(RecordText text, const char* argumentName, const qvstring& argument,
                                                     uint32_t accessMode, const SourcePlace& place)
 {
+    const CHandlerPause pause;
+    __CheckNotEnding(place);
     const std::shared_lock lock(m_knownListLock);
     CheckInit(place);
     CheckNotEmpty(argumentName, argument, place);
@@ -151,14 +157,10 @@ QVSmartPtr<IQVDevice> CQVFactory::__OpenBySearch(uint32_t ip, uint32_t accessMod
 
 void CQVFactory::__Open(uint32_t accessMode, IDevice& device)
 {
-    // The first test answers a handler of the device itself, for which a close that holds the lock may be waiting.
-    if (!device.IsOpen())
-    {
-        const os::CScopedLock lock(device.GetOpenLock());
-        if (!device.IsOpen())
-            return device.DoOpenDevice(accessMode);
-    }
-    throw CInvalidAccessError(kDeviceAlreadyOpen, QV_HERE);
+    const os::CScopedLock lock(device.GetOpenLock());
+    if (device.IsOpen())
+        throw CInvalidAccessError(kDeviceAlreadyOpen, QV_HERE);
+    device.DoOpenDevice(accessMode);
 }
 
 void CQVFactory::__FillDeviceInfoFromFeatures(IQVDevice& device, IQVDeviceInfoImpl& record)

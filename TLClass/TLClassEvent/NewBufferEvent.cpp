@@ -6,20 +6,19 @@
 
 void CNewBufferEvent::SetNewBufferCallback(const INewBufferCallback& callback)
 {
-    const os::CScopedLock lock(m_callbackLock);
-    m_callback.reset(callback.Clone());
+    m_callback.Set(std::shared_ptr<INewBufferCallback>(callback.Clone()));
+    m_callbackChanged = true;
 }
 
 void CNewBufferEvent::ClearNewBufferCallback()
 {
-    const os::CScopedLock lock(m_callbackLock);
-    m_callback.reset();
+    m_callback.Set(nullptr);
+    m_callbackChanged = true;
 }
 
 bool CNewBufferEvent::HasNewBufferCallback()
 {
-    const os::CScopedLock lock(m_callbackLock);
-    return m_callback != nullptr;
+    return m_callback.Get() != nullptr;
 }
 
 void CNewBufferEvent::StartGetNewBuffer(const TLClass::IBufferInitInfo& settings)
@@ -52,7 +51,9 @@ void CNewBufferEvent::StopGetNewBuffer()
 
 void CNewBufferEvent::__OnThreadGetImage()
 {
+    m_callbackOfThread = m_callback.Get();
     m_stop.RunUntilRequested([this] { return __DeliverNextBuffer(); });
+    m_callbackOfThread.reset();
 }
 
 bool CNewBufferEvent::__DeliverNextBuffer()
@@ -84,7 +85,11 @@ bool CNewBufferEvent::__DeliverNextBuffer()
 
 void CNewBufferEvent::__CallNewBufferCallback(const BUFFER_INFORMATION* info)
 {
-    const os::CScopedLock lock(m_callbackLock);
-    if (m_callback)
-        LogFailure([&] { m_callback->DoOnNewBufferCallback(info); });
+    if (m_callbackChanged)
+    {
+        m_callbackChanged = false;
+        m_callbackOfThread = m_callback.Get();
+    }
+    if (m_callbackOfThread)
+        LogFailure([&] { m_callbackOfThread->DoOnNewBufferCallback(info); });
 }

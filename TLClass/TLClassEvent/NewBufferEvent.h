@@ -3,6 +3,7 @@
 #include "TLClass/TLClassEvent/EventCallbacks.h"
 #include "TLClass/TLClassEvent/NativeNewBufferEvent.h"
 #include "TLClass/TLClassEvent/WorkerThread.h"
+#include "common/Synchronized.h"
 
 /// Delivers the filled buffers of one stream to its callback, on a thread that runs from a start to a stop.
 class CNewBufferEvent : CUnCopyable
@@ -11,7 +12,7 @@ public:
     explicit CNewBufferEvent(const CGenTLLib* lib) : m_native(lib) {}
     ~CNewBufferEvent() { StopGetNewBuffer(); }
 
-    // These three wait for a running callback to return.
+    // A callback that is running is kept until it returns; only a stop waits for that.
     void SetNewBufferCallback(const INewBufferCallback& callback);
     void ClearNewBufferCallback();
     bool HasNewBufferCallback();
@@ -28,8 +29,11 @@ private:
     bool __DeliverNextBuffer();
     void __CallNewBufferCallback(const BUFFER_INFORMATION* info);
 
-    os::CCriticalSection m_callbackLock; // guards m_callback, and is held while it runs
-    std::unique_ptr<INewBufferCallback> m_callback;
+    // No lock is held while the callback runs, since it may take those under which it was registered. The thread has a
+    // copy of its own, so that a frame costs no lock either.
+    CSynchronized<std::shared_ptr<INewBufferCallback>> m_callback;
+    std::atomic<bool> m_callbackChanged{false};
+    std::shared_ptr<INewBufferCallback> m_callbackOfThread;
 
     CNativeNewBufferEvent m_native;
     STOP_SIGNAL m_stop;

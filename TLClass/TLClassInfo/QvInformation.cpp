@@ -94,12 +94,6 @@ private:
     const CGenTLLib* m_lib;
 };
 
-void CheckBatch(size_t commands, size_t values, size_t flags, const SourcePlace& place)
-{
-    if (commands != values || commands != flags)
-        throw CUnexpectedError("Invalid vector size", place);
-}
-
 template <class T>
 struct Row
 {
@@ -107,13 +101,9 @@ struct Row
     Reported<T>& field;
 };
 
-template <class T>
-using Getter = void (CQvInformation::*)(CQvInformation::Commands, CQvInformation::Outputs<T>,
-                                        CQvInformation::Outputs<bool>) const;
-
 /// Lays a table of commands and fields out as the three lists that a batch getter takes.
-template <class T, size_t N>
-void Fill(const CQvInformation& query, Getter<T> getter, const Row<std::type_identity_t<T>> (&rows)[N])
+template <auto Getter, class T, size_t N>
+inline void Fill(const CQvInformation& query, const Row<T> (&rows)[N])
 {
     std::array<int32_t, N> commands;
     std::array<T*, N> values;
@@ -124,55 +114,19 @@ void Fill(const CQvInformation& query, Getter<T> getter, const Row<std::type_ide
         values[i] = &rows[i].field.value;
         flags[i] = &rows[i].field.valid;
     }
-    (query.*getter)(commands, values, flags);
+    (query.*Getter)(commands, values, flags);
 }
 
 } // namespace
 
-template <class Wire, class T>
-void CQvInformation::__GetFixedInfo(INFO_DATATYPE dataType, Commands commands, Outputs<T> values, Outputs<bool> flags,
-                                    const SourcePlace& place) const
+void CQvInformation::__ThrowInvalidBatch(const SourcePlace& place)
 {
-    CheckBatch(commands.size(), values.size(), flags.size(), place);
-    for (size_t i = 0; i < commands.size(); ++i)
-    {
-        INFO_DATATYPE type = dataType;
-        Wire value{};
-        size_t size = sizeof value;
-        const bool valid = GetInfo(commands[i], &type, &value, &size) == GC_ERR_SUCCESS;
-        *values[i] = valid ? static_cast<T>(value) : T{};
-        *flags[i] = valid;
-    }
-}
-
-void CQvInformation::_GetSizetInfo(Commands commands, Outputs<size_t> values, Outputs<bool> flags) const
-{
-    __GetFixedInfo<size_t>(INFO_DATATYPE_SIZET, commands, values, flags, QV_HERE);
-}
-
-void CQvInformation::_GetInt32Info(Commands commands, Outputs<int32_t> values, Outputs<bool> flags) const
-{
-    __GetFixedInfo<int32_t>(INFO_DATATYPE_INT32, commands, values, flags, QV_HERE);
-}
-
-void CQvInformation::_GetUint64Info(Commands commands, Outputs<uint64_t> values, Outputs<bool> flags) const
-{
-    __GetFixedInfo<uint64_t>(INFO_DATATYPE_UINT64, commands, values, flags, QV_HERE);
-}
-
-void CQvInformation::_GetBoolInfo(Commands commands, Outputs<bool> values, Outputs<bool> flags) const
-{
-    __GetFixedInfo<bool8_t>(INFO_DATATYPE_BOOL8, commands, values, flags, QV_HERE);
-}
-
-void CQvInformation::_GetPtrInfo(Commands commands, Outputs<void*> values, Outputs<bool> flags) const
-{
-    __GetFixedInfo<void*>(INFO_DATATYPE_PTR, commands, values, flags, QV_HERE);
+    throw CUnexpectedError("Invalid vector size", place);
 }
 
 void CQvInformation::_GetStringInfo(Commands commands, Outputs<std::string> values, Outputs<bool> flags) const
 {
-    CheckBatch(commands.size(), values.size(), flags.size(), QV_HERE);
+    __CheckBatch(commands.size(), values.size(), flags.size(), QV_HERE);
     for (size_t i = 0; i < commands.size(); ++i)
     {
         INFO_DATATYPE type = INFO_DATATYPE_STRING;
@@ -193,24 +147,24 @@ GC_ERROR CQvInformation::__GetStringInfoBySize(int32_t command, size_t size, std
 TL_INFORMATION GetTLInformation(const CGenTLLib* lib)
 {
     TL_INFORMATION info;
-    Fill(CTLInfomationFromEmpty(lib), &CQvInformation::_GetStringInfo,
-         {{TL_INFO_VENDOR, info.vendor},
-          {TL_INFO_MODEL, info.model},
-          {TL_INFO_VERSION, info.version},
-          {TL_INFO_TLTYPE, info.tlType},
-          {TL_INFO_NAME, info.name},
-          {TL_INFO_PATHNAME, info.pathName},
-          {TL_INFO_DISPLAYNAME, info.displayName}});
+    Fill<&CQvInformation::_GetStringInfo, std::string>(CTLInfomationFromEmpty(lib),
+                                                       {{TL_INFO_VENDOR, info.vendor},
+                                                        {TL_INFO_MODEL, info.model},
+                                                        {TL_INFO_VERSION, info.version},
+                                                        {TL_INFO_TLTYPE, info.tlType},
+                                                        {TL_INFO_NAME, info.name},
+                                                        {TL_INFO_PATHNAME, info.pathName},
+                                                        {TL_INFO_DISPLAYNAME, info.displayName}});
     return info;
 }
 
 INTERFACE_INFORMATION GetInterfaceInformation(const CGenTLLib* lib, TL_HANDLE tl, const std::string& id)
 {
     INTERFACE_INFORMATION info;
-    Fill(CInterfaceInformationFromID(tl, id, lib), &CQvInformation::_GetStringInfo,
-         {{INTERFACE_INFO_ID, info.id},
-          {INTERFACE_INFO_DISPLAYNAME, info.displayName},
-          {INTERFACE_INFO_TLTYPE, info.tlType}});
+    Fill<&CQvInformation::_GetStringInfo, std::string>(CInterfaceInformationFromID(tl, id, lib),
+                                                       {{INTERFACE_INFO_ID, info.id},
+                                                        {INTERFACE_INFO_DISPLAYNAME, info.displayName},
+                                                        {INTERFACE_INFO_TLTYPE, info.tlType}});
     return info;
 }
 
@@ -218,13 +172,12 @@ DEVICE_INFORMATION GetDeviceInformation(const CGenTLLib* lib, IF_HANDLE iface, c
 {
     const CDeviceInformationFromID query(iface, id, lib);
     DEVICE_INFORMATION info;
-    Fill(query, &CQvInformation::_GetStringInfo,
-         {{DEVICE_INFO_ID, info.id},
-          {DEVICE_INFO_VENDOR, info.vendor},
-          {DEVICE_INFO_MODEL, info.model},
-          {DEVICE_INFO_TLTYPE, info.tlType},
-          {DEVICE_INFO_DISPLAYNAME, info.displayName}});
-    Fill(query, &CQvInformation::_GetInt32Info, {{DEVICE_INFO_ACCESS_STATUS, info.accessStatus}});
+    Fill<&CQvInformation::_GetStringInfo, std::string>(query, {{DEVICE_INFO_ID, info.id},
+                                                               {DEVICE_INFO_VENDOR, info.vendor},
+                                                               {DEVICE_INFO_MODEL, info.model},
+                                                               {DEVICE_INFO_TLTYPE, info.tlType},
+                                                               {DEVICE_INFO_DISPLAYNAME, info.displayName}});
+    Fill<&CQvInformation::_GetInt32Info, int32_t>(query, {{DEVICE_INFO_ACCESS_STATUS, info.accessStatus}});
     return info;
 }
 
@@ -232,13 +185,12 @@ DATASTREAM_INFORMATION GetDataStreamInformation(const CGenTLLib* lib, DS_HANDLE 
 {
     const CDataStreamInformationFromHandle query(stream, lib);
     DATASTREAM_INFORMATION info;
-    Fill(query, &CQvInformation::_GetStringInfo, {{STREAM_INFO_ID, info.id}});
-    Fill(query, &CQvInformation::_GetSizetInfo,
-         {{STREAM_INFO_PAYLOAD_SIZE, info.payloadSize},
-          {STREAM_INFO_NUM_CHUNKS_MAX, info.maxChunks},
-          {STREAM_INFO_BUF_ANNOUNCE_MIN, info.announceMin},
-          {STREAM_INFO_BUF_ALIGNMENT, info.alignment},
-          {STREAM_INFO_BUF_ANNOUNCE_MAX, info.announceMax}});
+    Fill<&CQvInformation::_GetStringInfo, std::string>(query, {{STREAM_INFO_ID, info.id}});
+    Fill<&CQvInformation::_GetSizetInfo, size_t>(query, {{STREAM_INFO_PAYLOAD_SIZE, info.payloadSize},
+                                                         {STREAM_INFO_NUM_CHUNKS_MAX, info.maxChunks},
+                                                         {STREAM_INFO_BUF_ANNOUNCE_MIN, info.announceMin},
+                                                         {STREAM_INFO_BUF_ALIGNMENT, info.alignment},
+                                                         {STREAM_INFO_BUF_ANNOUNCE_MAX, info.announceMax}});
     return info;
 }
 
@@ -246,24 +198,23 @@ BUFFER_INFORMATION GetBufferInformation(const CGenTLLib* lib, DS_HANDLE stream, 
 {
     const CBufferInformationFromHandle query(stream, buffer, lib);
     BUFFER_INFORMATION info;
-    Fill(query, &CQvInformation::_GetSizetInfo,
-         {{BUFFER_INFO_SIZE, info.size},
-          {BUFFER_INFO_SIZE_FILLED, info.sizeFilled},
-          {BUFFER_INFO_WIDTH, info.width},
-          {BUFFER_INFO_HEIGHT, info.height},
-          {BUFFER_INFO_XOFFSET, info.offsetX},
-          {BUFFER_INFO_YOFFSET, info.offsetY},
-          {BUFFER_INFO_XPADDING, info.paddingX},
-          {BUFFER_INFO_YPADDING, info.paddingY},
-          {BUFFER_INFO_IMAGEOFFSET, info.imageOffset},
-          {BUFFER_INFO_PAYLOADTYPE, info.payloadType}});
-    Fill(query, &CQvInformation::_GetUint64Info,
-         {{BUFFER_INFO_TIMESTAMP, info.timestamp},
-          {BUFFER_INFO_FRAMEID, info.frameID},
-          {BUFFER_INFO_PIXELFORMAT, info.pixelFormat},
-          {BUFFER_INFO_PIXELFORMAT_NAMESPACE, info.pixelFormatNamespace}});
-    Fill(query, &CQvInformation::_GetPtrInfo,
-         {{BUFFER_INFO_BASE, info.base}, {BUFFER_INFO_USER_PTR, info.userPointer}});
-    Fill(query, &CQvInformation::_GetBoolInfo, {{BUFFER_INFO_IS_INCOMPLETE, info.incomplete}});
+    Fill<&CQvInformation::_GetSizetInfo, size_t>(query, {{BUFFER_INFO_SIZE, info.size},
+                                                         {BUFFER_INFO_SIZE_FILLED, info.sizeFilled},
+                                                         {BUFFER_INFO_WIDTH, info.width},
+                                                         {BUFFER_INFO_HEIGHT, info.height},
+                                                         {BUFFER_INFO_XOFFSET, info.offsetX},
+                                                         {BUFFER_INFO_YOFFSET, info.offsetY},
+                                                         {BUFFER_INFO_XPADDING, info.paddingX},
+                                                         {BUFFER_INFO_YPADDING, info.paddingY},
+                                                         {BUFFER_INFO_IMAGEOFFSET, info.imageOffset},
+                                                         {BUFFER_INFO_PAYLOADTYPE, info.payloadType}});
+    Fill<&CQvInformation::_GetUint64Info, uint64_t>(query,
+                                                    {{BUFFER_INFO_TIMESTAMP, info.timestamp},
+                                                     {BUFFER_INFO_FRAMEID, info.frameID},
+                                                     {BUFFER_INFO_PIXELFORMAT, info.pixelFormat},
+                                                     {BUFFER_INFO_PIXELFORMAT_NAMESPACE, info.pixelFormatNamespace}});
+    Fill<&CQvInformation::_GetPtrInfo, void*>(
+        query, {{BUFFER_INFO_BASE, info.base}, {BUFFER_INFO_USER_PTR, info.userPointer}});
+    Fill<&CQvInformation::_GetBoolInfo, bool>(query, {{BUFFER_INFO_IS_INCOMPLETE, info.incomplete}});
     return info;
 }

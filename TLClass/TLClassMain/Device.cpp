@@ -95,7 +95,10 @@ void CDevice::DoOpenDevice(uint32_t accessMode)
 
 void CDevice::DoCloseDevice()
 {
-    const os::CScopedLock lock(m_openLock);
+    // The end of an interface asks every closed device too, inside the factory's locks.
+    if (!m_open)
+        return;
+    const os::CScopedLock lock(m_closeLock);
     if (!m_open)
         return;
 

@@ -70,7 +70,10 @@ private:
     CSynchronized<DEVICE_INFORMATION> m_info;
     CSynchronized<COMMON_DEVICE_INFO> m_common;
 
-    os::CCriticalSection m_openLock; // orders open and close, which alone write the members below
+    // An open and a close alone write the members below, and m_open hands them from the one to the other. They share no
+    // lock: an open would wait for it inside the factory's, which a handler that the close waits for may need.
+    os::CCriticalSection m_openLock;  // orders the opens
+    os::CCriticalSection m_closeLock; // orders the closes
     std::atomic<bool> m_open{false};
     std::atomic<uint32_t> m_accessMode{GenTL::DEVICE_ACCESS_NONE};
     std::atomic<GenTL::DEV_HANDLE> m_handle{nullptr};

@@ -121,7 +121,7 @@ public:
     virtual NodeMapPtr GetNodeMap() const = 0;
     virtual CNativeDeviceOfflineEvent* GetNativeDeviceOfflineEvent() = 0;
 
-    /// Held by the open and the close. A caller holds it to make its test of IsOpen and the open one step.
+    /// Held by the open. A caller holds it to make its test of IsOpen and the open one step.
     virtual os::CCriticalSection& GetOpenLock() = 0;
 
 protected:

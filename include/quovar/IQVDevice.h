@@ -11,7 +11,7 @@
 #include <cstdint>
 
 /// Implemented by the application to learn that a camera is lost. The library never deletes a handler, which must live
-/// until it is unregistered or its device is closed.
+/// until it is unregistered or its device's Close has returned.
 class QUOVAR_API IDeviceOfflineCallbackHandler
 {
 public:

@@ -22,7 +22,7 @@ enum QV_FEATURE_TYPE_LIST : uint32_t
 };
 
 /// Implemented by the application to learn that a feature may have changed. The library never deletes a handler, which
-/// must live until it is unregistered or its device or stream is closed.
+/// must live until it is unregistered or the Close of its device or stream has returned.
 ///
 /// A handler may read and write features. It holds up other threads' access to the same control while it runs. What
 /// else it may do depends on what fired it; a refused call throws QV_STATUS_INVALID_CALL:
@@ -31,6 +31,9 @@ enum QV_FEATURE_TYPE_LIST : uint32_t
 /// - The application's own write: it runs on the writing thread, and may also call StopGrab and both Close.
 /// - A write made by IQVDevice::OpenStream, StartGrab, StopGrab, the registration of a capture handler or either Close:
 ///   it runs inside that operation, and can call none of these.
+///
+/// While a handler is inside one of those operations, one of IQVFactory or the registration of an offline handler, it
+/// lets go of its control. Other threads' calls go ahead then, so unregistering it or closing does not wait for it.
 class QUOVAR_API IFeatureCallbackHandler
 {
 public:

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 /// Implemented by the application to receive frames without a copy. The library never deletes a handler, which must
-/// live until it is unregistered or replaced, or its stream is closed.
+/// live until it is unregistered or replaced, or the Close of its stream or device has returned.
 class QUOVAR_API ICaptureCallbackHandler
 {
 public:
@@ -38,7 +38,7 @@ public:
     /// QV_STATUS_INVALID_ACCESS when the device was opened read-only.
     virtual void StartGrab() = 0;
     /// Unlocks the camera's transport parameters, waits for a running capture handler, wakes the threads that wait in
-    /// GetImage and frees the buffers; does nothing unless grabbing. It does not send "AcquisitionStop".
+    /// GetImage and takes the buffers back; does nothing unless grabbing. It does not send "AcquisitionStop".
     /// Throws QV_STATUS_INVALID_CALL in the capture handler and QV_STATUS_OFFLINE on a lost camera, and is still
     /// grabbing after either. IQVDevice::Close is the way to let go of a lost camera.
     virtual void StopGrab() = 0;
@@ -57,6 +57,7 @@ public:
     /// The stream's own features, the same object at every call.
     virtual QVSmartPtr<IQVFeatureControl> GetFeatureControl() = 0;
     /// Drops the frames that were received and not yet delivered, and gives their buffers back to the producer.
+    /// That includes the buffer of a frame that is being delivered just then, which the next frame may overwrite.
     virtual void FlushQueue() = 0;
 
     /// Sends "AcquisitionStop" to the camera, stops as StopGrab does, unregisters the capture handler and the stream's

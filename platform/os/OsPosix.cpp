@@ -106,9 +106,7 @@ void CEvent::Set()
 bool CEvent::Wait(uint32_t timeoutMs)
 {
     std::unique_lock lock(m_native->mutex);
-    // Workers poll with 0 for every frame, which must not cost a system call.
-    if (timeoutMs != 0)
-        m_native->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_native->signalled; });
+    m_native->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_native->signalled; });
     return std::exchange(m_native->signalled, false);
 }
 
