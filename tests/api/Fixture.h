@@ -1,0 +1,188 @@
+#pragma once
+
+#include "tests/support/Application.h"
+#include "tests/support/Failures.h"
+#include "tests/support/Simulator.h"
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <random>
+#include <sstream>
+
+using Step = std::function<void()>;
+using Texts = std::vector<std::string>;
+
+/// A wait that nothing but a wake-up ends before the test runs out of time.
+constexpr uint32_t kHourMs = 3'600'000;
+
+/// A call that must fail with this status and with exactly this text.
+struct Refusal
+{
+    Step call;
+    int32_t status;
+    std::string text;
+};
+
+inline void ExpectRefusals(const std::vector<Refusal>& refusals)
+{
+    for (size_t row = 0; row < refusals.size(); ++row)
+    {
+        const Refusal& refusal = refusals[row];
+        EXPECT_THAT(refusal.call, testing::AllOf(FailsWithStatus(refusal.status),
+                                                 FailsWith<CQuovarException>("{" + refusal.text + "}")))
+            << "row " << row;
+    }
+}
+
+inline int32_t StatusOf(const Step& call)
+{
+    try
+    {
+        call();
+        return QV_STATUS_SUCCESS;
+    }
+    catch (const CQuovarException& error)
+    {
+        return error.GetErrorCode();
+    }
+}
+
+/// Makes the call on a thread of its own, and gives its status.
+inline std::future<int32_t> InBackground(Step call)
+{
+    return std::async(std::launch::async, StatusOf, std::move(call));
+}
+
+inline Texts TextsOf(const Orvesta::qvstring_vector& list)
+{
+    Texts texts;
+    for (const Orvesta::qvstring& text : list)
+        texts.emplace_back(text.c_str());
+    return texts;
+}
+
+inline Texts SerialsOf(const Orvesta::TList_vector& list)
+{
+    Texts serials;
+    for (const CQVDeviceInfo& info : list)
+        serials.emplace_back(info.GetSN().c_str());
+    return serials;
+}
+
+inline std::vector<uint8_t> BytesAt(const void* data, uint64_t size)
+{
+    const auto* first = static_cast<const uint8_t*>(data);
+    return {first, first + size};
+}
+
+/// Replaces the first occurrence, which must exist.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    return text.replace(text.find(from), from.size(), to);
+}
+
+/// The simulator, with the library not yet initialised. Whatever a test does, shutting the library down must give
+/// everything back to the producers, and none of them may have seen a handle after its end.
+class Api : public testing::Test
+{
+protected:
+    static constexpr const char* kMono = sim::kGevMono.serial;
+    static constexpr const char* kColor = sim::kGevColor.serial;
+    static constexpr const char* kTwoStreams = sim::kU3vColor.serial;
+
+    explicit Api(sim::CSimulator::Extensions extensions = sim::CSimulator::WithExtensions) : simulator(extensions) {}
+
+    void TearDown() override
+    {
+        simulator.ClearFaults();
+        factory.Uninit();
+        EXPECT_THAT(simulator.Leaks(), testing::IsEmpty());
+        EXPECT_THAT(simulator.Misuses(), testing::IsEmpty());
+    }
+
+    QVSmartPtr<IQVDevice> OpenDevice(const char* serial = kMono, uint32_t accessMode = QV_ACCESS_EXCLUSIVE)
+    {
+        factory.Init();
+        Discover();
+        return factory.OpenDeviceBySN(serial, accessMode);
+    }
+
+    OpenedCamera Open(const char* serial = kMono, uint32_t accessMode = QV_ACCESS_EXCLUSIVE)
+    {
+        factory.Init();
+        Discover();
+        return OpenedCamera(serial, accessMode);
+    }
+
+    /// A camera that sends one frame for each Trigger and no others.
+    OpenedCamera OpenTriggered(const char* serial = kMono)
+    {
+        simulator.Poke(serial, "TriggerMode");
+        return Open(serial);
+    }
+
+    void Trigger(const char* serial = kMono) { simulator.Poke(serial, "TriggerSoftware"); }
+
+    /// Changes the description of a GigE camera or of its device module, for the openings that follow.
+    void EditDescription(sim::Kind kind, const std::string& from, const std::string& to, const char* serial = kMono)
+    {
+        const std::string usual = simulator.Description(sim::Transport::Gev, kind);
+        simulator.EditCamera(serial, [&](sim::Camera& camera) {
+            auto& description = (kind == sim::Kind::Device ? camera.devicePort : camera.remotePort).description;
+            description = Replaced(description.value_or(usual), from, to);
+        });
+    }
+
+    /// A handler that outlives the library's use of it.
+    CHandler& Handler(std::function<void(const CHandler::Call&)> action = {})
+    {
+        return m_handlers.emplace_back(std::move(action));
+    }
+
+    CHandler& HandlerThat(const Step& action)
+    {
+        return Handler([action](const CHandler::Call&) { action(); });
+    }
+
+    /// Returns once another thread is blocked in the stream's GetImage.
+    std::future<int32_t> WaitInGetImage(OpenedCamera& camera)
+    {
+        auto waiter = InBackground([stream = camera.stream]() mutable { stream->GetImage(kHourMs); });
+        EXPECT_TRUE(simulator.WaitForWaiter(kMono, GenTL::EVENT_NEW_BUFFER));
+        return waiter;
+    }
+
+    sim::CSimulator simulator;
+    IQVFactory& factory = IQVFactory::GetInstance();
+
+private:
+    std::deque<CHandler> m_handlers;
+};
+
+/// Adds an empty folder.
+class ConfigFile : public Api
+{
+protected:
+    ConfigFile() { std::filesystem::create_directory(folder); }
+    ~ConfigFile() override { std::filesystem::remove_all(folder); }
+
+    static std::string Read(const std::string& file)
+    {
+        std::ostringstream bytes;
+        bytes << std::ifstream(file, std::ios::binary).rdbuf();
+        return bytes.str();
+    }
+
+    void Import(OpenedCamera& camera, const std::string& bytes) const
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+        camera.device->ImportConfigFile(path.c_str());
+    }
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quovar-api-" + std::to_string(std::random_device()()));
+    const std::string path = (folder / "settings.txt").string();
+};

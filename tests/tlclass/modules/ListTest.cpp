@@ -1,0 +1,308 @@
+#include "TLClass/TLClassMain/Device.h"
+#include "TLClass/TLClassMain/GevInterface.h"
+#include "tests/tlclass/modules/ModuleTree.h"
+
+#include <future>
+
+using namespace GenTL;
+using namespace testing;
+using sim::Function;
+using sim::Transport;
+
+namespace
+{
+
+std::vector<std::string> Serials(const IInterface& iface)
+{
+    std::vector<std::string> serials;
+    for (const auto& device : iface.GetDeviceList())
+        serials.push_back(device->GetCommonDeviceInfo().serialNumber.value);
+    return serials;
+}
+
+GEV_DEV_INFO AddressesOf(const IDevice& device)
+{
+    return dynamic_cast<const CGevDevice&>(device).GetGevDevInfo();
+}
+
+/// About the adapter that sees both GigE cameras.
+class Lists : public ModuleTree
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTree::SetUp();
+        adapter = boost::dynamic_pointer_cast<CGevInterface>(InterfaceOf(sim::kGevInterface1));
+        ASSERT_TRUE(adapter);
+        tl = adapter->GetParentTL();
+    }
+
+    void AddAdapter()
+    {
+        simulator.Edit(Transport::Gev, [](sim::Scene& scene) { scene.interfaces.push_back({.id = "Added"}); });
+    }
+
+    void Rename(const sim::KnownCamera& known, const std::string& userId)
+    {
+        simulator.EditCamera(known.serial, [&](sim::Camera& camera) { camera.userId = userId; });
+    }
+
+    boost::shared_ptr<IDevice> OpenByIp(const char* ip)
+    {
+        return adapter->OpenDeviceByIP(sim::ParseIp(ip).value_or(0), DEVICE_ACCESS_EXCLUSIVE);
+    }
+
+    boost::shared_ptr<CGevInterface> adapter;
+    boost::shared_ptr<ITL> tl;
+};
+
+using InterfaceList = Lists;
+using DeviceList = Lists;
+using OpenByAddress = Lists;
+
+TEST_F(InterfaceList, KeepsItsObjectsAndRefreshesTheirAddresses)
+{
+    const auto before = tl->GetInterfaceList();
+    EXPECT_EQ(adapter->GetGevIfInfo().ip.value, sim::Ip(192, 168, 10, 2));
+    EXPECT_EQ(adapter->GetCommonInterfaceInfo().description.value, "Simulated adapter GevInterface1");
+    EXPECT_FALSE(Update(*tl));
+
+    simulator.Edit(Transport::Gev, [](sim::Scene& scene) {
+        scene.interfaces[1].mac = 0x020000000009;
+        scene.interfaces[1].address = {sim::Ip(10, 1, 2, 3), sim::Ip(255, 0, 0, 0), sim::Ip(10, 0, 0, 1)};
+        std::swap(scene.interfaces[0], scene.interfaces[1]);
+    });
+
+    EXPECT_TRUE(Update(*tl));
+    EXPECT_THAT(tl->GetInterfaceList(), ElementsAre(before.at(1), before.at(0)));
+    const GEV_IF_INFO addresses = adapter->GetGevIfInfo();
+    EXPECT_EQ(addresses.mac.value, 0x020000000009);
+    EXPECT_EQ(addresses.ip.value, sim::Ip(10, 1, 2, 3));
+    EXPECT_EQ(addresses.subnetMask.value, sim::Ip(255, 0, 0, 0));
+    EXPECT_EQ(addresses.gateway.value, sim::Ip(10, 0, 0, 1));
+    EXPECT_EQ(adapter->GetInterfaceInfo().special, nullptr);
+}
+
+TEST_F(InterfaceList, ParksAnInterfaceOpenUntilItReturns)
+{
+    const auto before = tl->GetInterfaceList();
+    sim::Interface removed;
+    simulator.Edit(Transport::Gev, [&](sim::Scene& scene) {
+        removed = scene.interfaces.back();
+        scene.interfaces.pop_back();
+    });
+    EXPECT_TRUE(Update(*tl));
+    EXPECT_THAT(tl->GetInterfaceList(), ElementsAre(before.at(0)));
+    EXPECT_THAT(tl->GetUnlistedInterfaceList(), ElementsAre(adapter));
+    EXPECT_TRUE(adapter->IsOpen());
+
+    simulator.Edit(Transport::Gev, [&](sim::Scene& scene) { scene.interfaces.push_back(removed); });
+    EXPECT_TRUE(Update(*tl));
+    EXPECT_EQ(tl->GetInterfaceList(), before);
+    EXPECT_THAT(tl->GetUnlistedInterfaceList(), IsEmpty());
+}
+
+TEST_F(InterfaceList, IsRebuiltAfterAFailureAlthoughTheProducerReportsNoFurtherChange)
+{
+    const auto before = tl->GetInterfaceList();
+    AddAdapter();
+
+    simulator.FailNext(Function::TLUpdateInterfaceList);
+    EXPECT_FALSE(Update(*tl));
+    simulator.FailNext(Function::TLGetNumInterfaces);
+    EXPECT_THAT([&] { Update(*tl); }, Raises<CUnexpectedError>("Simulated fault"));
+    simulator.FailAt(Function::GCWritePort, 2);
+    EXPECT_THAT([&] { Update(*tl); },
+                Raises<CUnexpectedError>("The two interface information vectors have different size"));
+
+    // An interface that does not open is in neither list, and costs the others nothing.
+    for (const Function step : {Function::TLOpenInterface, Function::GCGetPortInfo})
+    {
+        simulator.FailNext(step);
+        Update(*tl);
+        EXPECT_EQ(tl->GetInterfaceList(), before);
+        EXPECT_THAT(tl->GetUnlistedInterfaceList(), IsEmpty());
+    }
+
+    EXPECT_TRUE(Update(*tl));
+    EXPECT_THAT(tl->GetInterfaceList(),
+                ElementsAre(before.at(0), before.at(1), Pointee(Property(&IInterface::IsOpen, true))));
+    EXPECT_FALSE(Update(*tl));
+}
+
+TEST_F(DeviceList, DescribesEachCameraFromItsOwnIndex)
+{
+    const sim::Camera camera = simulator.GetCamera(sim::kGevColor.serial);
+    const auto device = adapter->GetDeviceList().at(1);
+
+    const DEVICE_INFORMATION info = device->GetDeviceInfo();
+    EXPECT_EQ(info.id.value, camera.DeviceId());
+    EXPECT_EQ(info.vendor.value, sim::kVendor);
+    EXPECT_EQ(info.model.value, camera.model);
+    EXPECT_EQ(info.displayName.value, camera.DisplayName());
+    EXPECT_EQ(info.accessStatus.value, DEVICE_ACCESS_STATUS_READWRITE);
+    EXPECT_EQ(info.common, nullptr);
+    EXPECT_EQ(info.special, nullptr);
+    EXPECT_EQ(device->GetCommonDeviceInfo().userID.value, camera.userId);
+    EXPECT_EQ(device->GetCommonDeviceInfo().version.value, sim::kDeviceVersion);
+    const GEV_DEV_INFO addresses = AddressesOf(*device);
+    EXPECT_EQ(addresses.mac.value, static_cast<int64_t>(camera.mac));
+    EXPECT_EQ(addresses.ip.value, camera.address.ip);
+    EXPECT_EQ(addresses.subnetMask.value, camera.address.mask);
+    EXPECT_EQ(addresses.gateway.value, camera.address.gateway);
+
+    EXPECT_FALSE(boost::dynamic_pointer_cast<CGevDevice>(DeviceOf(sim::kU3vColor)));
+}
+
+TEST_F(DeviceList, KeepsItsObjectsAndRefreshesTheirRecords)
+{
+    const auto before = adapter->GetDeviceList();
+    EXPECT_FALSE(Update(*adapter));
+
+    Rename(sim::kGevColor, "Renamed");
+    simulator.Edit(Transport::Gev, [](sim::Scene& scene) {
+        scene.cameras[1].address.ip = sim::Ip(192, 168, 10, 99);
+        std::swap(scene.cameras[0], scene.cameras[1]);
+    });
+    simulator.Intercept([](const sim::Call& call) {
+        const bool hidden = call.function == Function::IFGetDeviceInfo && call.code == DEVICE_INFO_VENDOR;
+        return hidden ? GC_ERR_NOT_AVAILABLE : GC_ERR_SUCCESS;
+    });
+
+    EXPECT_TRUE(Update(*adapter));
+    EXPECT_THAT(adapter->GetDeviceList(), ElementsAre(before.at(1), before.at(0)));
+    EXPECT_EQ(before[1]->GetCommonDeviceInfo().userID.value, "Renamed");
+    EXPECT_EQ(AddressesOf(*before[1]).ip.value, sim::Ip(192, 168, 10, 99));
+    EXPECT_THAT(before[1]->GetDeviceInfo().vendor, FieldsAre("", false));
+    EXPECT_THAT(before[1]->GetDeviceInfo().model, FieldsAre(sim::kGevColor.model, true));
+}
+
+TEST_F(DeviceList, ParksAVanishedDeviceForAsLongAsItIsOpen)
+{
+    const auto open = Open(sim::kGevColor);
+    const boost::weak_ptr<IDevice> closed = adapter->GetDeviceList().at(0);
+    simulator.Unplug(sim::kGevColor.serial);
+    simulator.Unplug(sim::kGevMono.serial);
+    EXPECT_TRUE(Update(*adapter));
+    EXPECT_THAT(adapter->GetDeviceList(), IsEmpty());
+    EXPECT_THAT(adapter->GetUnlistedOpenDeviceList(), ElementsAre(open));
+    EXPECT_TRUE(closed.expired());
+
+    simulator.Replug(sim::kGevColor.serial);
+    EXPECT_TRUE(Update(*adapter));
+    EXPECT_THAT(adapter->GetDeviceList(), ElementsAre(open));
+    EXPECT_THAT(adapter->GetUnlistedOpenDeviceList(), IsEmpty());
+    EXPECT_TRUE(open->IsOpen());
+
+    simulator.Unplug(sim::kGevColor.serial);
+    Update(*adapter);
+    open->DoCloseDevice();
+    EXPECT_FALSE(Update(*adapter));
+    EXPECT_THAT(adapter->GetUnlistedOpenDeviceList(), IsEmpty());
+}
+
+TEST_F(DeviceList, IsRebuiltAfterAFailureAlthoughTheProducerReportsNoFurtherChange)
+{
+    const auto open = Open(sim::kGevColor);
+    const auto before = adapter->GetDeviceList();
+    Rename(sim::kGevColor, "Renamed");
+
+    simulator.FailNext(Function::IFUpdateDeviceList);
+    EXPECT_FALSE(Update(*adapter));
+    simulator.FailNext(Function::IFGetNumDevices);
+    EXPECT_THAT([&] { Update(*adapter); }, Raises<CUnexpectedError>("Simulated fault"));
+    // The second write of the selector belongs to the common records, the fourth to the addresses.
+    for (const size_t write : {2, 4})
+    {
+        simulator.FailAt(Function::GCWritePort, write);
+        EXPECT_THAT([&] { Update(*adapter); },
+                    Raises<CUnexpectedError>("The two device information vectors have different size"));
+    }
+    EXPECT_EQ(adapter->GetDeviceList(), before);
+
+    simulator.FailAlways(Function::IFGetDeviceID);
+    Update(*adapter);
+    EXPECT_THAT(adapter->GetDeviceList(), SizeIs(2));
+    EXPECT_THAT(adapter->GetUnlistedOpenDeviceList(), ElementsAre(open));
+    simulator.ClearFaults();
+
+    EXPECT_TRUE(Update(*adapter));
+    EXPECT_THAT(adapter->GetDeviceList(), ElementsAre(_, open));
+    EXPECT_EQ(open->GetCommonDeviceInfo().userID.value, "Renamed");
+    EXPECT_FALSE(Update(*adapter));
+}
+
+TEST_F(DeviceList, CanBeRebuiltWhileItsDevicesAreOpenedAndRead)
+{
+    const auto device = DeviceOf(sim::kGevColor);
+    std::atomic<bool> done{false};
+    auto updates = std::async(std::launch::async, [&] {
+        for (uint8_t round = 0; !done; ++round)
+        {
+            Rename(sim::kGevColor, std::to_string(round));
+            simulator.EditInterface(sim::kGevInterface1.id, [&](sim::Interface& each) { each.mac = round; });
+            Update(*tl);
+            Update(*adapter);
+        }
+    });
+
+    for (int round = 0; round < 10; ++round)
+    {
+        EXPECT_NO_THROW({
+            device->DoOpenDevice(DEVICE_ACCESS_CONTROL);
+            EXPECT_EQ(DeviceOf(sim::kGevColor), device);
+            EXPECT_EQ(InterfaceOf(sim::kGevInterface1), adapter);
+            EXPECT_TRUE(AddressesOf(*device).mac.valid && adapter->GetGevIfInfo().mac.valid);
+            device->DoCloseDevice();
+        });
+    }
+    done = true;
+    updates.get();
+}
+
+TEST_F(OpenByAddress, ReplacesTheClosedDeviceUntilTheNextUpdate)
+{
+    const auto mono = adapter->GetDeviceList().at(0);
+    const auto device = OpenByIp(sim::kGevColor.ip);
+
+    EXPECT_TRUE(device->IsOpen());
+    EXPECT_EQ(device->GetDeviceInfo().id.value, "IP::192.168.10.12");
+    EXPECT_EQ(device->GetRemoteFeatureControl()->DoGetString("DeviceSerialNumber"), sim::kGevColor.serial);
+    EXPECT_THAT(adapter->GetDeviceList(), ElementsAre(mono, device));
+    EXPECT_THAT([&] { OpenByIp(sim::kGevColor.ip); },
+                Raises<CInvalidAccessError>("The device has already been opened"));
+
+    device->DoCloseDevice();
+    EXPECT_TRUE(Update(*adapter));
+    EXPECT_THAT(Serials(*adapter), ElementsAre(sim::kGevMono.serial, sim::kGevColor.serial));
+}
+
+TEST_F(OpenByAddress, NeedsNoDiscoveryAndIsParkedByTheNextUpdate)
+{
+    simulator.Unplug(sim::kGevColor.serial);
+    Update(*adapter);
+    simulator.Replug(sim::kGevColor.serial);
+    const auto device = OpenByIp(sim::kGevColor.ip);
+    EXPECT_TRUE(device->IsOpen());
+
+    // The producer's own list is now as it was at the last update.
+    simulator.Unplug(sim::kGevColor.serial);
+    EXPECT_TRUE(Update(*adapter));
+    EXPECT_THAT(Serials(*adapter), ElementsAre(sim::kGevMono.serial));
+    EXPECT_THAT(adapter->GetUnlistedOpenDeviceList(), ElementsAre(device));
+}
+
+TEST_F(OpenByAddress, ThrowsOnlyARefusedAccessAndHidesNoCameraForGood)
+{
+    const auto before = adapter->GetDeviceList();
+    EXPECT_FALSE(OpenByIp("192.168.10.77")->IsOpen());
+    EXPECT_EQ(adapter->GetDeviceList(), before);
+
+    simulator.FailNext(Function::IFOpenDevice, GC_ERR_ACCESS_DENIED);
+    EXPECT_THROW(OpenByIp(sim::kGevColor.ip), CInvalidAccessError);
+    EXPECT_THAT(Serials(*adapter), ElementsAre(sim::kGevMono.serial));
+    EXPECT_TRUE(Update(*adapter));
+    EXPECT_THAT(Serials(*adapter), ElementsAre(sim::kGevMono.serial, sim::kGevColor.serial));
+}
+
+} // namespace
