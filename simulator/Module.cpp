@@ -35,12 +35,12 @@ void* NewHandle(Kind kind, size_t index)
 
 Kind KindOf(const void* handle)
 {
-    return static_cast<Kind>(std::bit_cast<uint64_t>(handle) % (1U << kTransportShift) >> kKindShift);
+    return static_cast<Kind>(reinterpret_cast<uintptr_t>(handle) % (1U << kTransportShift) >> kKindShift);
 }
 
 size_t IndexOf(const void* handle)
 {
-    return std::bit_cast<uint64_t>(handle) % (1U << kKindShift);
+    return reinterpret_cast<uintptr_t>(handle) % (1U << kKindShift);
 }
 
 CModule::CModule(const Place& place, std::string name, std::optional<EVENT_TYPE> eventType)

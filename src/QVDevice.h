@@ -63,7 +63,7 @@ private:
     void __CloseDevice();
     std::map<uint32_t, QVSmartPtr<CQVStream>> __GetStreams();
 
-    void __CheckConfigFileCall(bool hasPath, const ConfigFileRefusals& refusals, const SourcePlace& place) const;
+    void __CheckStreamsAreIdle(const ConfigFileRefusals& refusals, const SourcePlace& place) const;
     void __ExportConfigFile(const std::wstring& path, const SourcePlace& place) const;
     void __ImportConfigFile(const std::wstring& path, const SourcePlace& place) const;
 

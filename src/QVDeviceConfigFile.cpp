@@ -26,6 +26,12 @@ namespace
 
 constexpr const char* kCannotOpen = "Can't open file path";
 
+void CheckPathIsGiven(bool isGiven, const SourcePlace& place)
+{
+    if (!isGiven)
+        throw CInvalidParameterError("argument should not be NULL", place);
+}
+
 std::wstring WidePath(const Orvesta::qvstring& path, const SourcePlace& place)
 {
     std::wstring wide;
@@ -39,7 +45,8 @@ std::wstring WidePath(const Orvesta::qvstring& path, const SourcePlace& place)
 void CQVDevice::ExportConfigFile(const Orvesta::qvstring& path)
 {
     __WhileOpen(QV_HERE, [&] {
-        __CheckConfigFileCall(!path.empty(), ConfigFileRefusals::kExport, QV_HERE);
+        CheckPathIsGiven(!path.empty(), QV_HERE);
+        __CheckStreamsAreIdle(ConfigFileRefusals::kExport, QV_HERE);
         __ExportConfigFile(WidePath(path, QV_HERE), QV_HERE);
     });
 }
@@ -47,7 +54,8 @@ void CQVDevice::ExportConfigFile(const Orvesta::qvstring& path)
 void CQVDevice::ExportConfigFileW(const wchar_t* pFilePath)
 {
     __WhileOpen(QV_HERE, [&] {
-        __CheckConfigFileCall(pFilePath != nullptr, ConfigFileRefusals::kExport, QV_HERE);
+        CheckPathIsGiven(pFilePath != nullptr, QV_HERE);
+        __CheckStreamsAreIdle(ConfigFileRefusals::kExport, QV_HERE);
         __ExportConfigFile(pFilePath, QV_HERE);
     });
 }
@@ -55,7 +63,8 @@ void CQVDevice::ExportConfigFileW(const wchar_t* pFilePath)
 void CQVDevice::ImportConfigFile(const Orvesta::qvstring& path)
 {
     __WhileOpen(QV_HERE, [&] {
-        __CheckConfigFileCall(!path.empty(), ConfigFileRefusals::kImport, QV_HERE);
+        CheckPathIsGiven(!path.empty(), QV_HERE);
+        __CheckStreamsAreIdle(ConfigFileRefusals::kImport, QV_HERE);
         __ImportConfigFile(WidePath(path, QV_HERE), QV_HERE);
     });
 }
@@ -63,16 +72,14 @@ void CQVDevice::ImportConfigFile(const Orvesta::qvstring& path)
 void CQVDevice::ImportConfigFileW(const wchar_t* pFilePath)
 {
     __WhileOpen(QV_HERE, [&] {
-        __CheckConfigFileCall(pFilePath != nullptr, ConfigFileRefusals::kImport, QV_HERE);
+        CheckPathIsGiven(pFilePath != nullptr, QV_HERE);
+        __CheckStreamsAreIdle(ConfigFileRefusals::kImport, QV_HERE);
         __ImportConfigFile(pFilePath, QV_HERE);
     });
 }
 
-void CQVDevice::__CheckConfigFileCall(bool hasPath, const ConfigFileRefusals& refusals, const SourcePlace& place) const
+void CQVDevice::__CheckStreamsAreIdle(const ConfigFileRefusals& refusals, const SourcePlace& place) const
 {
-    if (!hasPath)
-        throw CInvalidParameterError("argument should not be NULL", place);
-
     const ModuleList<IDataStream> dataStreams = pDevice->GetDataStreamList();
     if (dataStreams.empty())
         throw CUnexpectedError("Stream number should not be zero", place);

@@ -56,7 +56,7 @@ void CRemoteDeviceEvent::StartGetRemoteDeviceEventThread(DEV_HANDLE device, cons
         return;
     }
 
-    const EVENT_HANDLE event = registration->GetEvent();
+    EVENT_HANDLE event = registration->GetEvent();
     const size_t maxDataSize = __GetEventInfo(event, EVENT_SIZE_MAX, QV_HERE);
     const size_t maxValueSize = __GetEventInfo(event, EVENT_INFO_DATA_SIZE_MAX, QV_HERE);
     auto body = [this, event, data = std::vector<uint8_t>(maxDataSize),
@@ -88,13 +88,13 @@ void CRemoteDeviceEvent::StopGetRemoteDeviceEventThread()
 
 uint64_t CRemoteDeviceEvent::GetEventNumInQueue() const
 {
-    const EVENT_HANDLE event = m_event;
+    EVENT_HANDLE event = m_event;
     return event != nullptr ? __GetEventInfo(event, EVENT_NUM_IN_QUEUE, QV_HERE) : 0;
 }
 
 void CRemoteDeviceEvent::FlushRemoteDeviceEvent() const
 {
-    if (const EVENT_HANDLE event = m_event)
+    if (EVENT_HANDLE event = m_event)
         Verifier::ThrowExceptionIfFailed(m_lib->EventFlush(event), m_lib, QV_HERE);
 }
 

@@ -220,7 +220,7 @@ void CDataStream::RegisterNewBufferCallback(const INewBufferCallback& callback)
 void CDataStream::DoFlushAllToInput()
 {
     const std::lock_guard flushLock(m_flushLock);
-    const DS_HANDLE handle = m_handle;
+    DS_HANDLE handle = m_handle;
     if (handle == nullptr)
         throw CUnexpectedError("The data stream is closed", QV_HERE);
     Verifier::ThrowExceptionIfFailed(m_lib->DSFlushQueue(handle, ACQ_QUEUE_ALL_TO_INPUT), m_lib, QV_HERE);
@@ -319,7 +319,7 @@ void CDataStream::__StopTLAcquisition()
     const CNativeNewBufferEvent::CWaitBarrier barrier(*GetNativeNewBufferEvent());
     {
         const std::lock_guard flushLock(m_flushLock);
-        const DS_HANDLE handle = m_handle;
+        DS_HANDLE handle = m_handle;
         Verifier::LogErrorIfFailed(m_lib->DSStopAcquisition(handle, ACQ_STOP_FLAGS_KILL), m_lib, QV_HERE);
         Verifier::LogErrorIfFailed(m_lib->DSFlushQueue(handle, ACQ_QUEUE_ALL_DISCARD), m_lib, QV_HERE);
         __RevokeAllBuffers();

@@ -71,7 +71,7 @@ void CDevice::DoOpenDevice(uint32_t accessMode)
     }
 
     CIFOpenDeviceAgency opening(m_lib, m_interface, __GetID(), accessMode);
-    const DEV_HANDLE handle = opening.GetHandle();
+    DEV_HANDLE handle = opening.GetHandle();
     CLoadXMLAgency localDescription(m_xml, handle);
     auto localFeatures = std::make_unique<CFeatureControl>(m_xml.GetNodeMap());
 
