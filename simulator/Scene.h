@@ -78,7 +78,8 @@ struct Camera
     GenTL::DEVICE_ACCESS_FLAGS otherOwner = GenTL::DEVICE_ACCESS_NONE;
 
     uint32_t streamCount = 1;
-    // What its streams report; nothing means that they do not. The minimum is advice, the other two are enforced.
+    // What its streams report; nothing means that they do not. The maximum and the alignment are enforced; the
+    // minimum is advice, since an application may choose fewer buffers.
     std::optional<size_t> minBuffers = 1;
     std::optional<size_t> maxBuffers{};
     std::optional<size_t> alignment = 1;

@@ -84,9 +84,10 @@ private:
 
 } // namespace
 
+// Not make_shared: here it would make MinGW export a type of the standard library from the DLL.
 CQVFeatureControl::CQVFeatureControl(FEATURE_CONTROL_TYPE kind, const boost::shared_ptr<CGcObject>& module)
     : m_device(boost::dynamic_pointer_cast<IDevice>(module)),
-      m_stream(boost::dynamic_pointer_cast<IDataStream>(module)), m_source(std::make_shared<CFeatureSource>(kind))
+      m_stream(boost::dynamic_pointer_cast<IDataStream>(module)), m_source(new CFeatureSource(kind))
 {
     Attach();
 }

@@ -12,8 +12,10 @@ namespace Orvesta
 
 /// The checks are made here because each standard library words its own differently.
 template <class T>
-struct qvvector<T>::Storage
+struct qvvector_storage
 {
+    using iterator = qvvector_iterator<T>;
+
     std::vector<T> elements;
 
     void CheckLength(std::size_t count) const

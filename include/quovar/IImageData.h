@@ -64,10 +64,13 @@ public:
     virtual uint32_t GetStatus() = 0;
     /// The number of bytes at GetBuffer.
     virtual uint64_t GetPayloadSize() = 0;
+    /// In pixels.
     virtual uint64_t GetWidth() = 0;
+    /// In pixels.
     virtual uint64_t GetHeight() = 0;
     /// The PFNC code; see QV_PIXEL_FORMAT_ENTRY.
     virtual uint32_t GetPixelFormat() = 0;
+    /// The camera's number for the frame. A gap in the numbers means lost frames.
     virtual uint64_t GetFrameID() = 0;
     /// In the device's own ticks.
     virtual uint64_t GetTimeStamp() = 0;

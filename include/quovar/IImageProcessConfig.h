@@ -67,7 +67,7 @@ public:
     ///
     /// So grey stays grey, and nothing changes for the value 0 or a camera without the feature.
     virtual void EnableColorCorrection(bool bEnable) = 0;
-    /// Colour only.
+    /// Colour only. The setting of EnableColorCorrection.
     virtual bool IsColorCorrection() = 0;
     /// Colour only. 0 to 128, at first 80: 0 gives grey, 64 changes nothing, 128 doubles the distance from grey.
     virtual void SetSaturationParam(int32_t nSaturation) = 0;
@@ -81,21 +81,29 @@ public:
     /// (on x86, one older than SSSE3).
     virtual void EnableAccelerate(bool bEnable) = 0;
 
+    /// The setting of SetValidBit.
     virtual uint32_t GetValidBit() = 0;
+    /// The setting of EnableProcessSwitch1.
     virtual bool IsProcessSwitch1() = 0;
+    /// The setting of EnableProcessSwitch2.
     virtual bool IsProcessSwitch2() = 0;
+    /// The setting of EnableAccelerate.
     virtual bool IsAccelerate() = 0;
+    /// The setting of SetSharpenParam.
     virtual double GetSharpenParam() = 0;
+    /// The setting of SetContrastParam.
     virtual int32_t GetContrastParam() = 0;
+    /// The setting of SetGammaParam.
     virtual double GetGammaParam() = 0;
+    /// The setting of SetLightnessParam.
     virtual int32_t GetLightnessParam() = 0;
-    /// Colour only.
+    /// Colour only. The setting of EnableDenoise.
     virtual bool IsDenoise() = 0;
-    /// Colour only.
+    /// Colour only. The setting of SetSaturationParam.
     virtual int32_t GetSaturationParam() = 0;
-    /// Colour only.
+    /// Colour only. The setting of SetConvertType.
     virtual uint32_t GetConvertType() = 0;
-    /// Colour only.
+    /// Colour only. The setting of EnableConvertFlip.
     virtual bool IsConvertFlip() = 0;
 
     /// Gives every setting but acceleration its first value again.

@@ -13,6 +13,9 @@
 ///
 /// Copies of one pointer may be made, used and destroyed on different threads at once. One instance must not be
 /// assigned while another thread reads it. To let go of an object, assign QVSmartPtr<T>().
+///
+/// A const pointer gives a const object, and the operations of the interfaces are not const. So pass a pointer by value
+/// or by non-const reference, make a lambda that captures one mutable, or go through getPtr.
 template <class T>
 class QVSmartPtr
 {

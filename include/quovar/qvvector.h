@@ -10,6 +10,9 @@
 namespace Orvesta
 {
 
+template <class T>
+struct qvvector_storage; // The library's own, and not exported.
+
 /// A random-access iterator that is a plain pointer to an element, and as unchecked as one.
 template <class T>
 class qvvector_const_iterator
@@ -161,7 +164,7 @@ protected:
     qvvector& operator=(const qvvector& other);
 
 private:
-    struct Storage;
+    using Storage = qvvector_storage<T>;
     std::unique_ptr<Storage> m_storage;
 };
 

@@ -146,8 +146,15 @@ EAccessMode CNode::CombineAccess(COperation& operation) const
 {
     // A condition that cannot be read forbids.
     const auto allows = [&](CNode* condition, bool wanted) {
-        return !condition ||
-               (IsReadable(condition->Access(operation)) && condition->Value(operation).IsTrue() == wanted);
+        try
+        {
+            return !condition ||
+                   (IsReadable(condition->Access(operation)) && condition->Value(operation).IsTrue() == wanted);
+        }
+        catch (const AccessException&) // A readable register may lie at an address that cannot be read.
+        {
+            return false;
+        }
     };
 
     if (!allows(m_isImplemented, true))

@@ -156,7 +156,7 @@ std::span<const NodeIndex> CNodeMap::Invalidate(const CNode& origin, bool origin
     // Invalidators and selectors mostly name features, but what the device has changed is the registers below them.
     for (size_t next = 0; next < m_stale.size(); ++next)
         for (const CLinkGraph::End& source : m_links.Sources(m_stale[next]))
-            if (source.kind == ELink::Value || source.kind == ELink::Limit)
+            if (source.kind == ELink::Value || source.kind == ELink::Limit || source.kind == ELink::Sibling)
                 reach(m_stale, &Visit::stale, source.node);
 
     for (const std::vector<NodeIndex>* list : {&m_affected, &m_stale})

@@ -18,6 +18,22 @@ std::optional<T> ParseWhole(std::string_view text, Base... base)
     const auto result = std::from_chars(text.data(), end, value, base...);
     return result.ec == std::errc() && result.ptr == end ? std::optional(value) : std::nullopt;
 }
+
+/// Makers print the greatest double with too few digits, which rounds it beyond the range.
+std::optional<double> ParseReal(std::string_view text)
+{
+    double value = 0;
+    const char* const end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (result.ptr != end || result.ec == std::errc::invalid_argument)
+        return std::nullopt;
+    if (result.ec != std::errc::result_out_of_range)
+        return value;
+
+    const size_t exponent = text.find_first_of("eE");
+    const bool isTiny = exponent != std::string_view::npos && text.substr(exponent + 1).starts_with('-');
+    return std::copysign(isTiny ? 0.0 : kMaxFloat, text.starts_with('-') ? -1.0 : 1.0);
+}
 } // namespace
 
 int64_t CNumber::Rounded() const
@@ -80,7 +96,7 @@ std::optional<CNumber> ParseNumber(std::string_view text)
     }
     if (const auto integer = ParseWhole<int64_t>(text))
         return negative && *integer == 0 ? CNumber(-0.0) : CNumber(*integer);
-    if (const auto real = ParseWhole<double>(text))
+    if (const auto real = ParseReal(text))
         return *real;
     if (text == "true" || text == "True")
         return CNumber::FromBool(true);

@@ -293,7 +293,11 @@ void CIntegerRegister::Write(COperation& operation, CNumber value)
 
     uint64_t word = lastWritten ? *lastWritten : 0;
     if (readable && !field.isWhole)
+    {
+        // The cache vouches for this field only. The device may have changed the others, and must get them back so.
+        DropCache();
         word = ReadWord(operation);
+    }
     word &= ~(field.mask << field.shift);
     word |= (static_cast<uint64_t>(value.Integer()) & field.mask) << field.shift;
     WriteWord(operation, word);

@@ -8,7 +8,8 @@ using namespace GenICam;
 TEST(Access, CombinesConditionsImposedModeAndTarget)
 {
     const std::string others = Held("Yes", 1) + Held("No", 0) + Node("Port", "Chunk", Tag("ChunkID", "a5")) +
-                               Node("IntReg", "InChunk", At(0) + Tag("pPort", "Chunk"));
+                               Node("IntReg", "InChunk", At(0) + Tag("pPort", "Chunk")) +
+                               Node("IntReg", "Nowhere", At(0) + Tag("pAddress", "InChunk"));
     struct Case
     {
         std::string own, target;
@@ -19,6 +20,7 @@ TEST(Access, CombinesConditionsImposedModeAndTarget)
         {Tag("pIsImplemented", "No") + Tag("pIsAvailable", "No"), "", NI},
         {Tag("pIsAvailable", "No"), "", NA},
         {Tag("pIsAvailable", "InChunk"), "", NA},
+        {Tag("pIsAvailable", "Nowhere"), "", NA},
         {Tag("pIsLocked", "Yes"), "", RO},
         {Tag("pIsLocked", "Yes"), Tag("AccessMode", "WO"), NA},
         {Tag("ImposedAccessMode", "WO"), "", WO},
@@ -77,6 +79,16 @@ TEST(Register, ReadsAndWritesItsFieldAndKeepsTheOtherBits)
         map.Int("A").SetValue(1);
         EXPECT_EQ(map.port.Peek(8), c.afterWritingOne);
     }
+}
+
+TEST(Register, AMaskedWriteKeepsWhatTheDeviceHasChangedSinceTheFieldWasCached)
+{
+    CTestMap map(Node("MaskedIntReg", "Status", At(0) + Tag("Cachable", "NoCache") + Tag("LSB", 0) + Tag("MSB", 7)) +
+                 Node("MaskedIntReg", "Setting", At(0) + Tag("LSB", 8) + Tag("MSB", 15)));
+    map.Int("Setting").GetValue();
+    map.port.Poke(0, 0x55);
+    map.Int("Setting").SetValue(1);
+    EXPECT_EQ(map.Int("Status").GetValue(), 0x55);
 }
 
 TEST(Register, FieldsOfAWriteOnlyRegisterKeepEachOtherButNotACommand)
@@ -167,6 +179,15 @@ TEST(Integer, FollowsItsIndexAndFeedsItsCopies)
         EXPECT_EQ(map.Int("A").GetValue(), value);
     }
     EXPECT_EQ(map.Int("Fan").GetMax(), 25);
+}
+
+TEST(Float, ALiteralBeyondTheDoublesBecomesTheNearestOne)
+{
+    const CTestMap map(
+        Node("Float", "F", Tag("Value", "1e-400") + Tag("Min", "-1.79769313486232E+308") + Tag("Max", "1e309")));
+    EXPECT_EQ(map.Float("F").GetValue(), 0);
+    EXPECT_EQ(map.Float("F").GetMin(), std::numeric_limits<double>::lowest());
+    EXPECT_EQ(map.Float("F").GetMax(), std::numeric_limits<double>::max());
 }
 
 TEST(Float, InheritsUnitAndIncrementOnlyFromAFloat)
