@@ -20,13 +20,14 @@ DEVICE_ACCESS_FLAGS OwnerOf(const Camera& camera)
     return owner;
 }
 
-/// What a camera tells a search about itself, so that nothing else counts as a change of the list.
-Camera AnswerOf(const Camera& camera)
+/// What a camera tells a search through an interface, so that nothing else counts as a change of the list. Of its
+/// wiring the search learns only that it answers there, so rewiring it elsewhere changes no list that shows it.
+Camera AnswerOf(const Camera& camera, const std::string& interfaceId)
 {
     return {.serial = camera.serial,
             .model = camera.model,
             .userId = camera.userId,
-            .interfaces = camera.interfaces,
+            .interfaces = {interfaceId},
             .mac = camera.mac,
             .address = camera.CurrentAddress(),
             .otherOwner = camera.otherOwner};
@@ -86,7 +87,7 @@ bool CInterface::Rebuild()
     std::vector<Camera> found;
     for (const Camera& camera : Producer().GetScene().cameras)
         if (everywhere ? IsWiredTo(camera) : Reaches(camera))
-            found.push_back(AnswerOf(camera));
+            found.push_back(AnswerOf(camera, Name()));
     m_listed.swap(found);
     return m_listed != found;
 }

@@ -208,9 +208,11 @@ void CModule::Post(std::vector<uint8_t> message)
 
 GC_ERROR CModule::TakeEvent(const CReply& reply)
 {
-    const std::vector<uint8_t> message = std::move(m_messages.front());
+    // A wait refused for its small buffer must leave the message queued for the next one.
+    if (const std::vector<uint8_t>& message = m_messages.front(); !message.empty())
+        reply.Put(INFO_DATATYPE_BUFFER, message.data(), message.size());
     m_messages.pop_front();
-    return message.empty() ? GC_ERR_SUCCESS : reply.Put(INFO_DATATYPE_BUFFER, message.data(), message.size());
+    return GC_ERR_SUCCESS;
 }
 
 GC_ERROR CModule::EventInfo(EVENT_INFO_CMD command, const CReply& reply)

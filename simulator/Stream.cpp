@@ -130,10 +130,13 @@ size_t CStream::PendingEvents()
 
 GC_ERROR CStream::TakeEvent(const CReply& reply)
 {
-    const Buffer& buffer = m_output.Pop();
-    ++m_delivered;
+    const Buffer& buffer = m_output.Front();
     const EVENT_NEW_BUFFER_DATA data{buffer.handle, buffer.user};
-    return reply.Put(INFO_DATATYPE_BUFFER, &data, sizeof data);
+    // A wait refused for its small buffer must leave the buffer queued for the next one.
+    reply.Put(INFO_DATATYPE_BUFFER, &data, sizeof data);
+    m_output.Pop();
+    ++m_delivered;
+    return GC_ERR_SUCCESS;
 }
 
 Clock::time_point CStream::NextEventTime() const
@@ -207,6 +210,9 @@ void CStream::Flush(ACQ_QUEUE_TYPE operation)
         while (m_input.Size() > 0)
         {
             Buffer& buffer = m_input.Pop();
+            // It comes out holding no frame, so it must no longer tell of the last one that it held.
+            buffer.frameId = 0;
+            buffer.timestamp = 0;
             buffer.filled = 0;
             buffer.incomplete = true;
             m_output.Push(buffer);

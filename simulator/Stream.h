@@ -65,6 +65,7 @@ private:
     {
     public:
         size_t Size() const { return m_size; }
+        Buffer& Front() { return *m_first; }
         void Push(Buffer& buffer);
         Buffer& Pop();
         void Clear();

@@ -204,8 +204,11 @@ TEST_F(Descriptions, DecodeTheCamerasEvent)
 
         uint8_t message[64], value[64];
         uint64_t id = 0;
-        size_t size = sizeof message, valueSize = sizeof value, idSize = sizeof id;
-        EXPECT_OK(api.EventGetData(event, message, &size, 0));
+        size_t size = 4, valueSize = sizeof value, idSize = sizeof id;
+        EXPECT_EQ(api.EventGetData(event, message, &size, 0), GC_ERR_BUFFER_TOO_SMALL);
+        EXPECT_GT(size, 4U);
+        size = sizeof message;
+        EXPECT_OK(api.EventGetData(event, message, &size, 0)) << "the refused wait took the message";
         EXPECT_OK(api.EventGetDataInfo(event, message, size, EVENT_DATA_NUMID, nullptr, &id, &idSize));
         EXPECT_OK(api.EventGetDataInfo(event, message, size, EVENT_DATA_VALUE, nullptr, value, &valueSize));
         EXPECT_OK(api.GCUnregisterEvent(consumer.device, EVENT_REMOTE_DEVICE));

@@ -18,6 +18,8 @@ TEST_F(Discovery, ListsReportAChangeOnlyAfterOne)
     EXPECT_OK(consumer.TryOpen(DeviceIdOf(kGevMono)));
     EXPECT_FALSE(interfacesChanged());
     EXPECT_FALSE(consumer.Search());
+    simulator.EditCamera(kGevMono.serial, [](Camera& camera) { camera.interfaces = {kGevInterface0.id}; });
+    EXPECT_FALSE(consumer.Search()) << "it still answers here, and a search shows nothing of its other wiring";
 
     simulator.EditCamera(kGevColor.serial, [](Camera& camera) { camera.interfaces = {kGevInterface0.id}; });
     EXPECT_THAT(consumer.DeviceIds(), ElementsAre(DeviceIdOf(kGevMono)));

@@ -134,6 +134,30 @@ TEST_F(Streaming, BuffersAreHeldToTheRules)
     EXPECT_OK(api.DSRevokeBuffer(consumer.stream, other, nullptr, nullptr));
 }
 
+TEST_F(Streaming, NoBufferIsLostToARefusedWaitOrPassedOffAsAFrameByAFlush)
+{
+    StartTriggered(2);
+    EXPECT_OK(consumer.Command("TriggerSoftware"));
+    EVENT_NEW_BUFFER_DATA data{};
+    size_t size = sizeof data / 2;
+    EXPECT_EQ(api.EventGetData(consumer.newBuffer, &data, &size, 0), GC_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(size, sizeof data);
+    EXPECT_OK(api.EventGetData(consumer.newBuffer, &data, &size, 0)) << "the refused wait took the buffer";
+    EXPECT_EQ(consumer.Info(data.BufferHandle, BUFFER_INFO_FRAMEID), 1U);
+
+    BUFFER_HANDLE filled = data.BufferHandle;
+    EXPECT_OK(api.DSQueueBuffer(consumer.stream, filled));
+    EXPECT_OK(api.DSFlushQueue(consumer.stream, ACQ_QUEUE_INPUT_TO_OUTPUT));
+    EXPECT_NE(consumer.NextFrame(), filled) << "the flush keeps the order of the input pool";
+    EXPECT_EQ(consumer.NextFrame(), filled);
+    EXPECT_EQ(consumer.Info(filled, BUFFER_INFO_FRAMEID), 0U);
+    EXPECT_EQ(consumer.Info(filled, BUFFER_INFO_TIMESTAMP), 0U);
+    EXPECT_EQ(consumer.Info(filled, BUFFER_INFO_SIZE_FILLED), 0U);
+    EXPECT_TRUE(consumer.Info<bool8_t>(filled, BUFFER_INFO_IS_INCOMPLETE));
+    EXPECT_EQ(api.DSGetBufferInfo(consumer.stream, filled, BUFFER_INFO_WIDTH, nullptr, nullptr, &size),
+              GC_ERR_NOT_AVAILABLE);
+}
+
 TEST_F(Streaming, AKillEndsOneWaitEvenIfItComesFirst)
 {
     EXPECT_OK(api.EventKill(consumer.newBuffer));
