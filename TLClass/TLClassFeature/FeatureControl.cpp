@@ -4,6 +4,8 @@
 #include "common/LogWriter.h"
 #include "common/Text.h"
 
+#include <algorithm>
+
 using namespace GenApi;
 
 namespace
@@ -49,11 +51,20 @@ public:
 
     ~CFeatureCallbackHandle() override
     {
-        LogFailure([this] { Deregister(m_handle); });
+        LogFailure([this] { TakeDown(); });
+    }
+
+    /// Throws what the node map throws, and then the callback is still registered.
+    void TakeDown()
+    {
+        if (m_isRegistered)
+            Deregister(m_handle);
+        m_isRegistered = false;
     }
 
 private:
     CallbackHandleType m_handle;
+    bool m_isRegistered = true;
 };
 
 CFeatureControl::CFeatureControl(NodeMapPtr nodeMap) : m_nodeMap(std::move(nodeMap)) {}
@@ -266,12 +277,27 @@ IFeatureControl::IFeatureCallbackHandle* CFeatureControl::RegisterFeatureCallbac
 void CFeatureControl::UnregisterFeatureCallback(IFeatureCallbackHandle* handle)
 {
     const AutoLock lock(m_nodeMap->_Ptr->GetLock());
-    std::erase_if(m_callbacks, [handle](const auto& listed) { return listed.get() == handle; });
+    const auto listed = std::find_if(m_callbacks.begin(), m_callbacks.end(),
+                                     [handle](const auto& callback) { return callback.get() == handle; });
+    if (listed == m_callbacks.end())
+        return;
+    (*listed)->TakeDown();
+    m_callbacks.erase(listed);
 }
 
 void CFeatureControl::UnregisterAllFeatureCallback()
 {
     const AutoLock lock(m_nodeMap->_Ptr->GetLock());
     while (!m_callbacks.empty())
+    {
+        // Out of the list first: taking it down may destroy a clone whose destructor calls back into this control.
+        std::unique_ptr<CFeatureCallbackHandle> last = std::move(m_callbacks.back());
         m_callbacks.pop_back();
+        if (!LogFailure([&] { last->TakeDown(); }))
+        {
+            // What is still registered stays where a later call can take it down.
+            m_callbacks.push_back(std::move(last));
+            return;
+        }
+    }
 }

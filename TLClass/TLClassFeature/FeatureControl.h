@@ -50,5 +50,5 @@ private:
 
     const NodeMapPtr m_nodeMap;
     // Guarded by the node map's lock. Callbacks run inside that lock, so any other one would be taken in both orders.
-    std::vector<std::unique_ptr<IFeatureCallbackHandle>> m_callbacks;
+    std::vector<std::unique_ptr<CFeatureCallbackHandle>> m_callbacks;
 };

@@ -31,7 +31,12 @@ public:
     double GetMin() override { return this->GetLimit(ELimit::Min).Float(); }
     double GetMax() override { return this->GetLimit(ELimit::Max).Float(); }
     bool HasInc() override { return this->GetLimit(ELimit::Inc).IsTrue(); }
-    GenICam::gcstring GetUnit() const override { return Unit(); }
+    GenICam::gcstring GetUnit() const override
+    {
+        // The unit may come from the node that a value stands on, and a write replaces that operand.
+        const AutoLock lock(this->Map().GetLock());
+        return Unit();
+    }
 
     double GetInc() override
     {

@@ -67,6 +67,14 @@ void CRegisterNode::Finish(CFormulaCompiler&)
 
 EAccessMode CRegisterNode::OwnAccess(COperation& operation) const
 {
+    // Without its address or length the register cannot be reached, however the device would let it be used.
+    const auto known = [&](const CNode* source) { return !source || IsReadable(source->Access(operation)); };
+    operation.Spend(m_terms.size());
+    for (const Term& term : m_terms)
+        if (!known(term.node) || !known(term.factor ? term.factor->Node() : nullptr))
+            return NA;
+    if (!known(m_length.Node()))
+        return NA;
     return Combine(m_mode, m_port->Access(operation));
 }
 

@@ -202,6 +202,19 @@ TEST(Lock, KeepsTheFieldsOfOneRegisterApartAcrossThreads)
     EXPECT_EQ(map.port.Peek(0), 2000U << 16 | 2000U);
 }
 
+TEST(Lock, GuardsTheUnitOfAFloatThatIsBeingWritten)
+{
+    // Without a unit of its own, a float asks the operand that a write of its value replaces.
+    const CTestMap map(Node("Float", "Plain", Tag("Value", 0)));
+    std::thread writer([&] {
+        for (int i = 0; i < 1000; ++i)
+            map.Float("Plain").SetValue(i);
+    });
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(map.Float("Plain").GetUnit(), "");
+    writer.join();
+}
+
 TEST(Event, ReachesTheNodesOfItsPortWhileTheAdapterIsAttached)
 {
     CTestMap map(Node("Port", "End", Tag("EventID", "900a")) + Node("Port", "Start", Tag("EventID", "9001")) +

@@ -9,7 +9,9 @@ TEST(Access, CombinesConditionsImposedModeAndTarget)
 {
     const std::string others = Held("Yes", 1) + Held("No", 0) + Node("Port", "Chunk", Tag("ChunkID", "a5")) +
                                Node("IntReg", "InChunk", At(0) + Tag("pPort", "Chunk")) +
-                               Node("IntReg", "Nowhere", At(0) + Tag("pAddress", "InChunk"));
+                               Node("IntReg", "Nowhere", At(0) + Tag("pAddress", "InChunk")) +
+                               Held("Gone", 1, Tag("pIsAvailable", "No")) +
+                               Held("Blind", 1, Tag("ImposedAccessMode", "WO"));
     struct Case
     {
         std::string own, target;
@@ -28,6 +30,13 @@ TEST(Access, CombinesConditionsImposedModeAndTarget)
         {Tag("ImposedAccessMode", "WO"), Tag("AccessMode", "RO"), NA},
         {"", Tag("pIsImplemented", "No"), NI},
         {"", Tag("pPort", "Chunk"), NA},
+        // A register is out of reach when what tells its address or length cannot be read.
+        {"", Tag("pAddress", "Yes") + Tag("pIndex", "No") + "<pIndex pOffset=\"Yes\">Yes</pIndex>", RW},
+        {"", Tag("pAddress", "Gone"), NA},
+        {"", Tag("pIndex", "Blind"), NA},
+        {"", "<pIndex pOffset=\"Gone\">Yes</pIndex>", NA},
+        {"", Tag("IntSwissKnife", Variable("G", "Gone") + Formula("G")), NA},
+        {"", Tag("pLength", "Blind"), NA},
     };
     for (const Case& c : cases)
     {
