@@ -11,6 +11,9 @@ void* CDeviceOfflineEvent::Watch(GenTL::PORT_HANDLE remotePort, const IDeviceOff
 {
     // Holding the list from the start, the first callback cannot miss a notice that is pending already.
     const os::CScopedLock lock(m_listLock);
+    // Made first, so that nothing can fail once the event is registered and the thread runs.
+    std::unique_ptr<IDeviceOfflineCallback> clone(callback.Clone());
+    m_callbacks.reserve(m_callbacks.size() + 1);
     if (!m_registered)
     {
         m_native.RegisterDeviceOfflineEvent(remotePort);
@@ -25,7 +28,8 @@ void* CDeviceOfflineEvent::Watch(GenTL::PORT_HANDLE remotePort, const IDeviceOff
         }
         m_registered = true;
     }
-    return AddCallback(callback);
+    m_callbacks.push_back(std::move(clone));
+    return m_callbacks.back().get();
 }
 
 void CDeviceOfflineEvent::StopWatching()

@@ -13,7 +13,8 @@ public:
     explicit CDeviceOfflineEvent(const CGenTLLib* lib) : m_native(lib) {}
     ~CDeviceOfflineEvent() { StopGetDeviceOfflineEventThread(); }
 
-    /// AddCallback, after registering the event and starting the thread where that has not been done yet.
+    /// What AddCallback does, after registering the event and starting the thread where that has not been done yet. A
+    /// failure leaves the event and the thread as they were.
     void* Watch(GenTL::PORT_HANDLE remotePort, const IDeviceOfflineCallback& callback);
     /// Stops the thread, unregisters the event and forgets that the device was lost. Must not overlap Watch.
     void StopWatching();

@@ -158,12 +158,7 @@ CDataStream::CDataStream(CGenTLLib* lib, const boost::shared_ptr<IDevice>& paren
     : IDataStream(lib), m_parent(parent), m_device(device), m_id(std::move(id)), m_delivery(lib)
 {
     if (!parent)
-    {
-        throw CInvalidParameterError(
-            "Failed to create the object of CDataStream because the device object has been removed in the process of "
-            "updating. Offline device or deficient bandwidth will lead to the status",
-            QV_HERE);
-    }
+        throw CInvalidParameterError(kDeviceRemovedWhileUpdating, QV_HERE);
 }
 
 void CDataStream::DoOpenDataStream()

@@ -4,6 +4,11 @@
 #include "TLClass/TLClassMain/Buffer.h"
 #include "TLClass/TLClassMain/Modules.h"
 
+/// The text for a stream, or an open, whose device a discovery dropped from its interface meanwhile.
+constexpr const char* kDeviceRemovedWhileUpdating =
+    "Failed to create the object of CDataStream because the device object has been removed in the process of updating. "
+    "Offline device or deficient bandwidth will lead to the status";
+
 class CDataStream final : public IDataStream
 {
 public:

@@ -51,6 +51,21 @@ public:
     }
 };
 
+/// A close that comes meanwhile waits for the open, and then closes what it opened.
+class CDevice::COpeningAgency : public CAgency
+{
+public:
+    explicit COpeningAgency(std::atomic<State>& state) : m_state(state) { state = State::Opening; }
+    ~COpeningAgency()
+    {
+        if (_MustUndo())
+            m_state = State::Closed;
+    }
+
+private:
+    std::atomic<State>& m_state;
+};
+
 CDevice::CDevice(CGenTLLib* lib, const boost::shared_ptr<IInterface>& parent, IF_HANDLE iface,
                  const DEVICE_INFORMATION& info, const COMMON_DEVICE_INFO& common)
     : IDevice(lib), m_parent(parent), m_interface(iface), m_info(WithoutLinks(info)), m_common(common),
@@ -60,16 +75,26 @@ CDevice::CDevice(CGenTLLib* lib, const boost::shared_ptr<IInterface>& parent, IF
         throw CInvalidParameterError("Failed to create device object.This is an unknown exception.", QV_HERE);
 }
 
+bool CDevice::IsOpen() const
+{
+    const State state = m_state;
+    return state == State::Open || state == State::Closing;
+}
+
 void CDevice::DoOpenDevice(uint32_t accessMode)
 {
     const os::CScopedLock lock(m_openLock);
-    if (m_open)
+    // Waiting for a close could hang: the caller may be a handler that the close is waiting for.
+    if (m_state == State::Closing)
+        throw CInvalidAccessError(kDeviceAlreadyOpen, QV_HERE);
+    if (m_state == State::Open)
     {
         if (accessMode != m_accessMode)
             throw CInvalidAccessError(kDeviceAlreadyOpen, QV_HERE);
         return;
     }
 
+    COpeningAgency marking(m_state);
     CIFOpenDeviceAgency opening(m_lib, m_interface, __GetID(), accessMode);
     DEV_HANDLE handle = opening.GetHandle();
     CLoadXMLAgency localDescription(m_xml, handle);
@@ -83,23 +108,23 @@ void CDevice::DoOpenDevice(uint32_t accessMode)
     const os::CScopedLock listLock(m_parent->GetDeviceListLock());
     __UpdateDSList(handle);
 
-    CAgency::CommitAll(opening, localDescription, remoteDescription);
+    CAgency::CommitAll(opening, localDescription, remoteDescription, marking);
     m_remoteFeatures = std::move(remoteFeatures);
     m_features = std::move(localFeatures);
     m_handle = handle;
     m_remotePort = remotePort;
     m_accessMode = accessMode;
     m_eventGate.Open();
-    m_open = true;
+    m_state = State::Open;
 }
 
 void CDevice::DoCloseDevice()
 {
     // The end of an interface asks every closed device too, inside the factory's locks.
-    if (!m_open)
+    if (m_state == State::Closed)
         return;
     const os::CScopedLock lock(m_closeLock);
-    if (!m_open)
+    if (!__TakeOverForClose())
         return;
 
     m_eventGate.Close();
@@ -121,7 +146,17 @@ void CDevice::DoCloseDevice()
 
     Verifier::LogErrorIfFailed(m_lib->DevClose(m_handle.exchange(nullptr)), m_lib, QV_HERE);
     m_remotePort = nullptr;
-    m_open = false;
+    m_state = State::Closed;
+}
+
+bool CDevice::__TakeOverForClose()
+{
+    // Waits for an open under way, and lets go before the close waits for any thread.
+    const os::CScopedLock lock(m_openLock);
+    if (m_state != State::Open)
+        return false;
+    m_state = State::Closing;
+    return true;
 }
 
 void CDevice::__UpdateDSList(DEV_HANDLE handle)
@@ -129,7 +164,11 @@ void CDevice::__UpdateDSList(DEV_HANDLE handle)
     uint32_t count = 0;
     Verifier::ThrowExceptionIfFailed(m_lib->DevGetNumDataStreams(handle, &count), m_lib, QV_HERE);
 
+    // Tested here, and not only by the streams: a device without any would stay open in neither of the parent's lists.
     const auto self = boost::dynamic_pointer_cast<IDevice>(m_parent->_FindGcObject(this));
+    if (!self)
+        throw CInvalidParameterError(kDeviceRemovedWhileUpdating, QV_HERE);
+
     ModuleList<CGcObject> streams;
     for (uint32_t index = 0; index < count; ++index)
     {
@@ -176,12 +215,16 @@ void CDevice::UnregisterDeviceOfflineCallback(const void* handle)
 
 uint64_t CDevice::GetEventNumInQueue()
 {
-    return __UseEvents(QV_HERE, [&] { return m_remoteEvent.GetEventNumInQueue(); });
+    // A device that is closing has no event left to count, as one that was never started.
+    const CCallGate::CPass pass(m_eventGate);
+    return pass ? m_remoteEvent.GetEventNumInQueue() : 0;
 }
 
 void CDevice::FlushRemoteDeviceEvent()
 {
-    __UseEvents(QV_HERE, [&] { m_remoteEvent.FlushRemoteDeviceEvent(); });
+    const CCallGate::CPass pass(m_eventGate);
+    if (pass)
+        m_remoteEvent.FlushRemoteDeviceEvent();
 }
 
 void CDevice::StartGetRemoteDeviceEventThread()

@@ -18,7 +18,7 @@ public:
 
     void DoOpenDevice(uint32_t accessMode) override;
     void DoCloseDevice() override;
-    bool IsOpen() const override { return m_open; }
+    bool IsOpen() const override;
 
     DEVICE_INFORMATION GetDeviceInfo() const override { return m_info.Get(); }
     COMMON_DEVICE_INFO GetCommonDeviceInfo() const override { return m_common.Get(); }
@@ -57,7 +57,17 @@ public:
 private:
     class CIFOpenDeviceAgency;
     class CCloseDeviceHandleAfterOpenFailure;
+    class COpeningAgency;
 
+    enum class State : uint8_t
+    {
+        Closed,
+        Opening,
+        Open,
+        Closing,
+    };
+
+    bool __TakeOverForClose();
     void __UpdateDSList(GenTL::DEV_HANDLE handle);
     void __StopAllDataStreams();
     void __CloseAllDataStreams();
@@ -70,11 +80,12 @@ private:
     CSynchronized<DEVICE_INFORMATION> m_info;
     CSynchronized<COMMON_DEVICE_INFO> m_common;
 
-    // An open and a close alone write the members below, and m_open hands them from the one to the other. They share no
-    // lock: an open would wait for it inside the factory's, which a handler that the close waits for may need.
-    os::CCriticalSection m_openLock;  // orders the opens
-    os::CCriticalSection m_closeLock; // orders the closes
-    std::atomic<bool> m_open{false};
+    // An open and a close alone write the members below, and m_state hands them from the one to the other. A close
+    // holds the open lock only to take the device over from an open: an open would wait for it inside the factory's
+    // locks, which a handler that the close waits for may need. An open that finds the device closing is refused.
+    os::CCriticalSection m_openLock;  // orders the opens, and each close after them
+    os::CCriticalSection m_closeLock; // orders the closes; taken before m_openLock
+    std::atomic<State> m_state{State::Closed};
     std::atomic<uint32_t> m_accessMode{GenTL::DEVICE_ACCESS_NONE};
     std::atomic<GenTL::DEV_HANDLE> m_handle{nullptr};
     std::atomic<GenTL::PORT_HANDLE> m_remotePort{nullptr};

@@ -44,13 +44,18 @@ protected:
     ModuleList<T> _GetGcObjectList() const
     {
         ModuleList<T> list;
-        for (const auto& child : __GetChildren())
-        {
-            if (auto typed = boost::dynamic_pointer_cast<T>(child))
-                list.push_back(std::move(typed));
-            else
-                LogFromFile("Invalid CGcObject type", QV_HERE);
-        }
+        // Only an allocation can fail here, and then the caller gets the part listed so far.
+        LogFailure([&] {
+            const ModuleList<CGcObject> children = __GetChildren();
+            list.reserve(children.size());
+            for (const auto& child : children)
+            {
+                if (auto typed = boost::dynamic_pointer_cast<T>(child))
+                    list.push_back(std::move(typed));
+                else
+                    LogFromFile("Invalid CGcObject type", QV_HERE);
+            }
+        });
         return list;
     }
 

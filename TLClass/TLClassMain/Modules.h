@@ -75,9 +75,10 @@ protected:
 class IDevice : public CGcObject
 {
 public:
-    /// An open device refuses another access mode.
+    /// An open device refuses another access mode, and a closing one any mode.
     virtual void DoOpenDevice(uint32_t accessMode) = 0;
-    /// Waits for the device's and its streams' threads, so it must not run on one of them.
+    /// Waits for an open under way, and then for the device's and its streams' threads, so it must not run on one of
+    /// them.
     virtual void DoCloseDevice() = 0;
     virtual bool IsOpen() const = 0;
 
@@ -94,7 +95,8 @@ public:
     /// That of the last successful open.
     virtual uint32_t GetAccessMode() const = 0;
 
-    // The operations on events may overlap a close. Those that need the producer then throw CInvalidHandleError.
+    // The operations on events may overlap a close. Registering and starting then throw CInvalidHandleError; the
+    // queue reads as empty and a flush does nothing, as when no event was started.
     virtual void* RegisterDeviceOfflineCallback(const IDeviceOfflineCallback& callback) = 0;
     virtual void UnregisterDeviceOfflineCallback(const void* handle) = 0;
     virtual bool IsOffline() const = 0;
@@ -121,7 +123,8 @@ public:
     virtual NodeMapPtr GetNodeMap() const = 0;
     virtual CNativeDeviceOfflineEvent* GetNativeDeviceOfflineEvent() = 0;
 
-    /// Held by the open. A caller holds it to make its test of IsOpen and the open one step.
+    /// Held by the open, and by a close only while it takes over from an open. A caller holds it to make its test of
+    /// IsOpen and the open one step. IsOpen stays true until a close has ended.
     virtual os::CCriticalSection& GetOpenLock() = 0;
 
 protected:

@@ -81,9 +81,12 @@ ModuleList<ITL> CTLManager::GetTLList()
 {
     const os::CScopedLock lock(m_lock);
     ModuleList<ITL> list;
-    list.reserve(m_producers.size());
-    for (const Producer& producer : m_producers)
-        list.push_back(producer.tl);
+    // Only an allocation can fail here, and then the caller gets the part listed so far.
+    LogFailure([&] {
+        list.reserve(m_producers.size());
+        for (const Producer& producer : m_producers)
+            list.push_back(producer.tl);
+    });
     return list;
 }
 

@@ -18,6 +18,14 @@ private:
     std::function<void()> m_action;
 };
 
+/// A handler whose copy cannot be made.
+class CRefusesCopy final : public IDeviceOfflineCallback
+{
+public:
+    IDeviceOfflineCallback* Clone() const override { throw std::bad_alloc(); }
+    void DoOnDeviceOfflineCallback() override {}
+};
+
 /// The inboxes are members, so that they outlive the threads that the tear-down ends.
 class DeviceEvents : public OpenStream
 {
@@ -80,6 +88,10 @@ TEST_F(CameraEvents, ThatWaitCanBeCountedAndFlushed)
     simulator.FireEvent(kSerial, 3);
     gate->Release();
     EXPECT_THAT(values.WaitFor(1), ElementsAre(3));
+
+    device->DoCloseDevice();
+    EXPECT_EQ(device->GetEventNumInQueue(), 0U);
+    device->FlushRemoteDeviceEvent();
 }
 
 TEST_F(DeviceEvents, AFailedStartLeavesNothingRegistered)
@@ -94,7 +106,9 @@ TEST_F(DeviceEvents, AFailedStartLeavesNothingRegistered)
     }
     simulator.FailNext(Function::GCRegisterEvent);
     EXPECT_THROW(WatchLoss('A'), CUnexpectedError);
+    EXPECT_THROW(device->RegisterDeviceOfflineCallback(CRefusesCopy()), std::bad_alloc);
     EXPECT_THAT(simulator.OpenItems(sim::Kind::Event), SizeIs(events));
+    EXPECT_EQ(device->GetDeviceOfflineThreadID(), 0U);
 
     WatchEvents();
     WatchLoss('B');

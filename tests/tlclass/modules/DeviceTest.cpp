@@ -1,6 +1,7 @@
 #include "tests/tlclass/modules/ModuleTree.h"
 
 #include <future>
+#include <mutex>
 
 using namespace GenTL;
 using namespace testing;
@@ -65,17 +66,47 @@ TEST_F(Device, UndoesAnOpenThatFailsAtAnyStep)
 
 TEST_F(Device, UndoesAnOpenDuringWhichAnUpdateDroppedIt)
 {
+    // Without streams, no stream of its own could notice.
+    for (const uint32_t streamCount : {1U, 0U})
+    {
+        SCOPED_TRACE(Message() << streamCount << " streams");
+        simulator.EditCamera(sim::kUsbMono.serial, [&](sim::Camera& camera) { camera.streamCount = streamCount; });
+        const auto device = DeviceOf(sim::kUsbMono);
+        const auto gate = simulator.HoldNext(Function::DevGetPort);
+        auto opening = std::async(std::launch::async, [&] { device->DoOpenDevice(DEVICE_ACCESS_EXCLUSIVE); });
+        EXPECT_TRUE(gate->WaitUntilReached());
+
+        simulator.EditCamera(sim::kUsbMono.serial,
+                             [&](sim::Camera& camera) { camera.model = "Another" + std::to_string(streamCount); });
+        Update(*device->GetParentInterface());
+        gate->Release();
+
+        EXPECT_THAT([&] { opening.get(); }, Raises<CInvalidParameterError>("removed in the process of updating"));
+        ExpectClosed(*device);
+    }
+}
+
+TEST_F(Device, IsClosedByACloseThatCameDuringItsOpen)
+{
     const auto device = DeviceOf(sim::kUsbMono);
     const auto gate = simulator.HoldNext(Function::DevGetPort);
     auto opening = std::async(std::launch::async, [&] { device->DoOpenDevice(DEVICE_ACCESS_EXCLUSIVE); });
     EXPECT_TRUE(gate->WaitUntilReached());
 
-    simulator.EditCamera(sim::kUsbMono.serial, [](sim::Camera& camera) { camera.model = "Another"; });
-    Update(*device->GetParentInterface());
+    // Were it to find the device still closed, it would leave it open.
+    std::promise<void> closeCalled;
+    auto closing = std::async(std::launch::async, [&] {
+        closeCalled.set_value();
+        device->DoCloseDevice();
+    });
+    closeCalled.get_future().wait();
     gate->Release();
+    opening.get();
+    closing.get();
 
-    EXPECT_THAT([&] { opening.get(); }, Raises<CInvalidParameterError>("removed in the process of updating"));
     ExpectClosed(*device);
+    EXPECT_THAT(simulator.OpenItems(sim::Kind::Device),
+                Not(Contains(Field(&sim::OpenItem::name, sim::kUsbMono.serial))));
 }
 
 TEST_F(Device, ChangesItsAddressWhileClosed)
@@ -95,6 +126,44 @@ TEST_F(Device, ChangesItsAddressWhileClosed)
     device->DoResetDevice(sim::kRestart);
     EXPECT_FALSE(camera().forcedAddress.has_value());
     EXPECT_THROW(device->DoResetDevice(99), CInvalidParameterError);
+}
+
+TEST_F(DeviceClose, RefusesAnOpenMeanwhileEvenFromAHandlerThatItWaitsFor)
+{
+    CInbox<std::string> outcomes;
+    std::promise<void> stopping;
+    const std::shared_future<void> stopped = stopping.get_future().share();
+    stream->RegisterNewBufferCallback(COnBuffer([&](const BUFFER_INFORMATION&) {
+        if (!outcomes.Items().empty())
+            return;
+        outcomes.Add("frame");
+        stopped.wait_for(kPatience);
+        try
+        {
+            device->DoOpenDevice(DEVICE_ACCESS_EXCLUSIVE);
+            outcomes.Add("opened");
+        }
+        catch (const CInvalidAccessError& error)
+        {
+            outcomes.Add(error.what());
+        }
+    }));
+    Start();
+    simulator.Poke(kSerial, "AcquisitionStart");
+    ASSERT_THAT(outcomes.WaitFor(1), SizeIs(1));
+
+    // The close kills the wait of the thread that runs the handler, and then waits for it to end.
+    std::once_flag once;
+    simulator.Intercept([&](const sim::Call& call) {
+        if (call.function == Function::EventKill)
+            std::call_once(once, [&] { stopping.set_value(); });
+        return GC_ERR_SUCCESS;
+    });
+    device->DoCloseDevice();
+    simulator.ClearFaults();
+
+    EXPECT_THAT(outcomes.Items(), ElementsAre("frame", HasSubstr("The device has already been opened")));
+    ExpectClosed(*device);
 }
 
 TEST_F(DeviceClose, EndsTheStreamAndThenTheEventsBeforeItGivesBackTheHandle)

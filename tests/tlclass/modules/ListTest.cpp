@@ -1,5 +1,7 @@
 #include "TLClass/TLClassMain/Device.h"
+#include "TLClass/TLClassMain/GcFactory.h"
 #include "TLClass/TLClassMain/GevInterface.h"
+#include "TLClass/TLClassMain/TL.h"
 #include "tests/tlclass/modules/ModuleTree.h"
 
 #include <future>
@@ -59,6 +61,7 @@ protected:
 using InterfaceList = Lists;
 using DeviceList = Lists;
 using OpenByAddress = Lists;
+using Factories = Lists;
 
 TEST_F(InterfaceList, KeepsItsObjectsAndRefreshesTheirAddresses)
 {
@@ -128,6 +131,45 @@ TEST_F(InterfaceList, IsRebuiltAfterAFailureAlthoughTheProducerReportsNoFurtherC
     EXPECT_THAT(tl->GetInterfaceList(),
                 ElementsAre(before.at(0), before.at(1), Pointee(Property(&IInterface::IsOpen, true))));
     EXPECT_FALSE(Update(*tl));
+}
+
+TEST_F(Factories, MakeTheGigEVariantsOnlyForTheExactTypeGev)
+{
+    CGenTLLib* const lib = DeviceOf(sim::kGevColor)->GetGenTLLib();
+    COMMON_DEVICE_INFO common;
+    GEV_DEV_INFO addresses;
+    for (const auto& [type, gev] : {std::pair{"GEV", true}, {"gev", false}, {"GEV ", false}, {"U3V", false}})
+    {
+        SCOPED_TRACE(type);
+        TL_INFORMATION tlRecord;
+        tlRecord.tlType.value = type;
+        INTERFACE_INFORMATION interfaceRecord;
+        interfaceRecord.tlType.value = type;
+        DEVICE_INFORMATION deviceRecord;
+        deviceRecord.tlType.value = type;
+        deviceRecord.common = &common;
+        deviceRecord.special = &addresses;
+
+        EXPECT_EQ(boost::dynamic_pointer_cast<CGevTL>(CTLFactory::CreateTL(lib, tlRecord)) != nullptr, gev);
+        const auto iface = CInterfaceFactory::CreateInterface(lib, tl, nullptr, interfaceRecord);
+        EXPECT_EQ(boost::dynamic_pointer_cast<CGevInterface>(iface) != nullptr, gev);
+        const auto device = CDeviceFactory::CreateDevice(lib, adapter, nullptr, deviceRecord);
+        EXPECT_EQ(boost::dynamic_pointer_cast<CGevDevice>(device) != nullptr, gev);
+    }
+
+    // Each would be read through a link that is null or of another kind.
+    GEV_IF_INFO adapterAddresses;
+    const std::pair<COMMON_DEVICE_INFO*, SPECIAL_INFO*> refused[] = {
+        {nullptr, &addresses}, {&common, nullptr}, {&common, &adapterAddresses}};
+    for (const auto& [commonLink, specialLink] : refused)
+    {
+        DEVICE_INFORMATION record;
+        record.tlType.value = kTLTypeGev;
+        record.common = commonLink;
+        record.special = specialLink;
+        EXPECT_THAT([&] { CDeviceFactory::CreateDevice(lib, adapter, nullptr, record); },
+                    Raises<CUnexpectedError>("Invalid parameter"));
+    }
 }
 
 TEST_F(DeviceList, DescribesEachCameraFromItsOwnIndex)
