@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 
 namespace
@@ -86,7 +87,17 @@ QVSmartPtr<IQVDevice> OpenColorCamera(IQVFactory& factory, const Orvesta::TList_
 {
     for (const CQVDeviceInfo& info : cameras)
     {
-        QVSmartPtr<IQVDevice> device = factory.OpenDeviceBySN(info.GetSN(), QV_ACCESS_EXCLUSIVE);
+        QVSmartPtr<IQVDevice> device;
+        try
+        {
+            device = factory.OpenDeviceBySN(info.GetSN(), QV_ACCESS_EXCLUSIVE);
+        }
+        catch (const CQuovarException& error)
+        {
+            // Another application may be using it, which gives QV_STATUS_INVALID_ACCESS.
+            std::printf("skipped %s: status %d: %s\n", info.GetSN().c_str(), error.GetErrorCode(), error.what());
+            continue;
+        }
         if (IsColor(*device))
             return device;
         device->Close();
@@ -167,6 +178,11 @@ int main(int argc, char** argv)
     catch (const CQuovarException& error)
     {
         std::fprintf(stderr, "grab: status %d: %s\n", error.GetErrorCode(), error.what());
+        return 1;
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "grab: %s\n", error.what());
         return 1;
     }
 }

@@ -113,8 +113,11 @@ uint8_t* CWorkArray::Reserve(size_t size)
 void CImageData::Adopt(const FRAME_DESCRIPTION& frame, void* buffer)
 {
     const os::CScopedLock lock(csImage);
-    // A refused frame must not leave the previous one's data under its own size.
+    // The pixels shown so far may be gone, whether or not this frame is taken.
     ForgetFrame();
+    // Refused before anything is written, so that the image never describes a mixture of two frames.
+    CheckPayloadSize(frame.payloadSize);
+    CheckBuffer(buffer);
 
     nStatus.store(frame.status, std::memory_order_relaxed);
     nFrameID.store(frame.frameID, std::memory_order_relaxed);
@@ -122,7 +125,7 @@ void CImageData::Adopt(const FRAME_DESCRIPTION& frame, void* buffer)
     nHeight.store(frame.height, std::memory_order_relaxed);
     nPixelFormat.store(frame.pixelFormat, std::memory_order_relaxed);
     nTimeStamp.store(frame.timeStamp, std::memory_order_relaxed);
-    SetPayloadSize(frame.payloadSize);
+    nPayloadSize.store(frame.payloadSize, std::memory_order_relaxed);
     SetBuffer(buffer);
 }
 
@@ -132,18 +135,20 @@ void CImageData::DropBuffer()
     ForgetFrame();
 }
 
-void CImageData::SetPayloadSize(uint64_t size)
+void CImageData::CheckPayloadSize(uint64_t size)
 {
     if (size == 0)
         throw CUnexpectedError("PayloadSize should not be zero", QV_HERE);
-    nPayloadSize.store(size, std::memory_order_relaxed);
+}
+
+void CImageData::CheckBuffer(const void* buffer)
+{
+    if (!buffer)
+        throw CUnexpectedError("NULL pointer dereferenced", QV_HERE);
 }
 
 void CImageData::SetBuffer(void* buffer)
 {
-    if (!buffer)
-        throw CUnexpectedError("NULL pointer dereferenced", QV_HERE);
-
     const uint64_t size = GetPayloadSize();
     if (nBufferPayloadSize != size)
     {
@@ -157,15 +162,15 @@ void CImageData::SetBuffer(void* buffer)
 
 void CImageData::__FreeAllBuffers()
 {
-    for (CWorkArray* array :
-         {&m_frameCopy, &pRaw8Buffer, &pRGB24Buffer, &pTempRaw8Buffer, &pMonoProcessBuffer, &pColorProcessBuffer})
+    for (CWorkArray* array : {&m_frameCopy, &pRaw8Buffer, &pRGB24Buffer, &pTempRaw8Buffer, &pMonoProcessBuffer,
+                              &pColorProcessBuffer, &pLut})
         *array = {};
 }
 
 void CImageData::ForgetFrame()
 {
     pImageBuffer.store(nullptr, std::memory_order_relaxed);
-    bRaw8Stale = bRGB24Stale = bProcessStale = true;
+    bRaw8Stale = bRGB24Stale = bProcessStale = bTablesStale = true;
 }
 
 void CImageData::__CheckValidBit(uint32_t validBits)
@@ -283,6 +288,7 @@ void* CImageData::ImageProcess(QVSmartPtr<IImageProcessConfig>& objConfig)
                 throw;
             }
             objLastProcessConfig.emplace(config);
+            bTablesStale = false;
         });
         return isColor ? pColorProcessBuffer.Get() : pMonoProcessBuffer.Get();
     });
@@ -290,10 +296,11 @@ void* CImageData::ImageProcess(QVSmartPtr<IImageProcessConfig>& objConfig)
 
 void CImageData::CheckPath(const CImageProcessConfig& config)
 {
-    if (!m_firstProcessedAsColor.has_value())
-        m_firstProcessedAsColor = config.IsColorCam();
-    if (config.IsColorCam() && !*m_firstProcessedAsColor)
-        throw CNotImplementedError("ConvertType does not support CamMono", QV_HERE);
+    if (!objPathConfig)
+        objPathConfig.emplace(config.IsColorCam(), config.GetEffectiveColorCorrection());
+    // Made for the path of the first processing, it refuses a colour configuration with its own colour-only setting.
+    if (config.IsColorCam())
+        objPathConfig->GetConvertType();
 }
 
 bool CImageData::__IsSameConfig(const CImageProcessConfig& config) const
@@ -340,7 +347,7 @@ void CImageData::__CalcCCParamProcess(const CImageProcessConfig& config)
 
 PzMonoProcessParam CImageData::__FillMonoProcessParam(CImageProcessConfig& config)
 {
-    if (!__IsSameLutParam(config))
+    if (bTablesStale || !__IsSameLutParam(config))
         __GetLutProcess(config);
     return {
         .correctDefects = config.IsProcessSwitch1(),
@@ -354,9 +361,9 @@ PzMonoProcessParam CImageData::__FillMonoProcessParam(CImageProcessConfig& confi
 
 PzColorProcessParam CImageData::__FillColorProcessParam(CImageProcessConfig& config)
 {
-    if (!__IsSameLutParam(config))
+    if (bTablesStale || !__IsSameLutParam(config))
         __GetLutProcess(config);
-    if (!__IsSameCCParam(config))
+    if (bTablesStale || !__IsSameCCParam(config))
         __CalcCCParamProcess(config);
     return {
         .correctDefects = config.IsProcessSwitch1(),

@@ -51,7 +51,7 @@ public:
     explicit CImageData(IMAGE_BUFFER_MODE mode) : nBufferMode(mode) {}
 
     /// Takes a new frame, which makes every result stale. A payload size of 0 or a null buffer throws CUnexpectedError
-    /// and leaves the image without data.
+    /// and leaves the image without data, but with the description of its previous frame.
     void Adopt(const FRAME_DESCRIPTION& frame, void* buffer);
     /// Forgets the frame's data, so that its owner can free it. Waits for a computation that is running.
     void DropBuffer();
@@ -77,7 +77,8 @@ private:
         size_t pixels;
     };
 
-    void SetPayloadSize(uint64_t size);
+    static void CheckPayloadSize(uint64_t size);
+    static void CheckBuffer(const void* buffer);
     void SetBuffer(void* buffer);
     void __FreeAllBuffers();
     void ForgetFrame();
@@ -130,12 +131,15 @@ private:
     bool bRaw8Stale = true;
     bool bRGB24Stale = true;
     bool bProcessStale = true;
+    /// The tables were built for another frame. Each frame builds its own, and later only for other settings.
+    bool bTablesStale = true;
     uint32_t nRaw8ValidBit = UINT32_MAX;
     uint32_t nRGB24ValidBit = UINT32_MAX;
     uint32_t nRGB24ConvertType = UINT32_MAX;
     bool bRGB24ConvertFlip = false;
-    /// The configuration of the last processing, if that succeeded. The tables belong to it, whatever the frame.
+    /// The configuration of the last processing, if that succeeded. The tables belong to it.
     std::optional<CImageProcessConfig> objLastProcessConfig;
     int64_t nLastColorCorrectionParam = 0;
-    std::optional<bool> m_firstProcessedAsColor;
+    /// Made at the first processing with its colour flag, which decides the path for good.
+    std::optional<CImageProcessConfig> objPathConfig;
 };

@@ -92,12 +92,13 @@ QVSmartPtr<IQVDevice> CQVFactory::OpenDeviceByUserID(const qvstring& strUserID, 
 QVSmartPtr<IQVDevice> CQVFactory::__OpenKnownDevice(RecordText text, const char* argumentName, const qvstring& argument,
                                                     uint32_t accessMode, const SourcePlace& place)
 {
-    const CHandlerPause pause;
     __CheckNotEnding(place);
-    const std::shared_lock lock(m_knownListLock);
-    CheckInit(place);
     CheckNotEmpty(argumentName, argument, place);
     CheckAccessMode(accessMode, place);
+
+    const CHandlerPause pause;
+    const std::shared_lock lock(m_knownListLock);
+    CheckInit(place);
 
     const Record* record = __FindRecord(m_knownDevices, text, argument);
     if (record == nullptr)

@@ -282,7 +282,15 @@ void CQVFeatureControl::__GetFeatureNameList(const ICategory& category, Orvesta:
 bool CQVFeatureControl::__IsEventControlFeature(const INode* node)
 {
     std::unordered_set<const INode*> visited;
-    return node != nullptr && LeadsToEventControl(*node, visited);
+    try
+    {
+        return node != nullptr && LeadsToEventControl(*node, visited);
+    }
+    catch (const GenICam::GenericException&)
+    {
+        // A node map that cannot tell a feature's ancestry must not cost the application its registration.
+        return false;
+    }
 }
 
 void CQVFeatureControl::__CheckCallbackRegistration(const SourcePlace& place, const void* pointer,

@@ -4,7 +4,9 @@
 #include "common/Text.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace
 {
@@ -26,20 +28,50 @@ CFeatureFile FeatureFileOf(const boost::shared_ptr<IDevice>& device)
     return {device->GetRemoteNodeMap(), device->GetNodeMap(), streams.front()->GetModuleNodeMap()};
 }
 
-/// The next "</" that is not part of a value, which runs from the TAB or colon after a name to the end of its line.
-size_t FindMarker(const std::string& text, size_t from)
+/// The next "</" that is not part of a value. A value runs to the end of its line, and begins in the header after the
+/// first TAB or colon, in a section as the feature bag reads it: after the first TAB, or the first blank of a line
+/// without one, since an editor may have turned the TAB into a blank.
+size_t FindMarker(const std::string& text, size_t from, bool inSection)
 {
-    for (size_t at = from; (at = text.find_first_not_of(" \t\r\n", at)) != kNone;)
+    for (size_t at = from; (at = text.find_first_not_of(" \t\r\n", at)) != kNone; at = text.find('\n', at))
     {
-        while ((at = text.find_first_of("<\t:\n", at)) != kNone && text[at] == '<')
-        {
-            if (text.compare(at, 2, "</") == 0)
-                return at;
-            ++at;
-        }
-        at = text.find('\n', at);
+        const std::string_view line = std::string_view(text).substr(at, text.find('\n', at) - at);
+        size_t valueAt = line.find_first_of(inSection ? "\t" : "\t:");
+        if (inSection && valueAt == kNone)
+            valueAt = line.find(' ');
+        if (const size_t marker = line.substr(0, valueAt).find("</"); marker != kNone)
+            return at + marker;
     }
     return kNone;
+}
+
+std::runtime_error NotFound(const char* key)
+{
+    return std::runtime_error(FormatString("Can not find %s", key));
+}
+
+/// What follows the key and its blanks, TABs and colons, up to the end of its line; nothing when that is empty.
+std::optional<std::string> FindValue(const std::string& header, std::string_view key)
+{
+    const size_t keyAt = header.find(key);
+    if (keyAt == kNone)
+        return std::nullopt;
+    const size_t keyEnd = keyAt + key.size();
+    const size_t valueAt = header.find_first_not_of(" \t:", keyEnd);
+    if (valueAt == kNone || valueAt == keyEnd || header[valueAt] == '\n')
+        return std::nullopt;
+    return header.substr(valueAt, header.find('\n', valueAt) - valueAt);
+}
+
+/// The whole rest of the key's line after ": ", as export writes it: even a value that is empty or begins with a blank,
+/// TAB or colon, which FindValue cannot tell.
+std::optional<std::string> FindWrittenValue(const std::string& header, std::string_view key)
+{
+    const size_t keyAt = header.find(key);
+    if (keyAt == kNone || header.compare(keyAt + key.size(), 2, ": ") != 0)
+        return std::nullopt;
+    const size_t valueAt = keyAt + key.size() + 2;
+    return header.substr(valueAt, header.find('\n', valueAt) - valueAt);
 }
 
 } // namespace
@@ -99,12 +131,19 @@ std::vector<std::string> CFeatureFile::__ReadFeatureFile(std::istream& in) const
             version.c_str(), GetFeatureFileVersion().c_str()));
     }
 
-    const std::string fileModel = __FindFeatureFileValue(pieces[0], kModelKey);
+    // A camera's own export names its model whole, also one that is empty or begins with a separator; otherwise the
+    // model line is read as any header line.
+    const std::optional<std::string> writtenModel = FindWrittenValue(pieces[0], kModelKey);
+    const std::optional<std::string> fileModel = FindValue(pieces[0], kModelKey);
+    if (!writtenModel && !fileModel)
+        throw NotFound(kModelKey);
     const std::string deviceModel = __GetDeviceModelName();
-    if (fileModel != deviceModel)
+    if (writtenModel != deviceModel && fileModel != deviceModel)
     {
+        if (!fileModel)
+            throw NotFound(kModelKey);
         throw std::runtime_error(FormatString("The device model(%s) in file is not the same as that in the device(%s)",
-                                              fileModel.c_str(), deviceModel.c_str()));
+                                              fileModel->c_str(), deviceModel.c_str()));
     }
 
     std::vector<std::string> errors;
@@ -136,9 +175,10 @@ std::string CFeatureFile::__MakeSectionSeparator(const std::string& title)
 std::vector<std::string> CFeatureFile::__SplitFeatureFile(const std::string& text)
 {
     std::vector<std::string> pieces;
+    bool inSection = false;
     for (size_t at = 0; (at = text.find_first_not_of("\r\n ", at)) != kNone;)
     {
-        const size_t marker = FindMarker(text, at);
+        const size_t marker = FindMarker(text, at, inSection);
         if (marker != at)
             pieces.push_back(text.substr(at, marker - at));
         if (marker == kNone)
@@ -151,18 +191,14 @@ std::vector<std::string> CFeatureFile::__SplitFeatureFile(const std::string& tex
             throw std::runtime_error(FormatString("Failed to parse the %dth line", static_cast<int>(lineFeeds) + 1));
         }
         at = markerEnd + 1;
+        inSection = true;
     }
     return pieces;
 }
 
 std::string CFeatureFile::__FindFeatureFileValue(const std::string& header, const char* key)
 {
-    if (const size_t keyAt = header.find(key); keyAt != kNone)
-    {
-        const size_t keyEnd = keyAt + std::string_view(key).size();
-        const size_t valueAt = header.find_first_not_of(" \t:", keyEnd);
-        if (valueAt != kNone && valueAt != keyEnd && header[valueAt] != '\n')
-            return header.substr(valueAt, header.find('\n', valueAt) - valueAt);
-    }
-    throw std::runtime_error(FormatString("Can not find %s", key));
+    if (std::optional<std::string> value = FindValue(header, key))
+        return *std::move(value);
+    throw NotFound(key);
 }

@@ -182,7 +182,8 @@ TEST_F(ConfigFile, FileOfEitherSystemIsImported)
     for (const char c : lineFeeds)
         returns += c == '\n' ? "\r\n" : std::string(1, c);
 
-    for (const std::string& file : {lineFeeds, returns, Replaced(lineFeeds, ": 1.0", ":0.9")})
+    for (const std::string& file :
+         {lineFeeds, returns, Replaced(lineFeeds, ": 1.0", ":0.9"), Replaced(lineFeeds, "Name: ", "Name:  ")})
     {
         OpenedCamera camera = Open();
         Import(camera, file);
@@ -202,10 +203,32 @@ TEST_F(ConfigFile, MarkerInsideAValueIsPlainText)
     {
         Set(camera, "DeviceUserID", userId);
         camera.device->ExportConfigFile(path.c_str());
-        EXPECT_THAT(Read(path), HasSubstr("\nDeviceUserID\t" + userId));
-        Set(camera, "DeviceUserID", "other"s);
+        const std::string file = Read(path);
+        EXPECT_THAT(file, HasSubstr("\nDeviceUserID\t" + userId));
+        // An editor may have turned the TAB into a blank.
+        for (const std::string& edited : {file, Replaced(file, "\nDeviceUserID\t", "\nDeviceUserID ")})
+        {
+            Set(camera, "DeviceUserID", "other"s);
+            Import(camera, edited);
+            EXPECT_EQ(simulator.GetCamera(kMono).userId, userId);
+        }
+    }
+}
+
+TEST_F(ConfigFile, EveryModelNameReadsBack)
+{
+    // The header parts a key from its value by blanks, TABs and colons.
+    for (const char* model : {"", " QV", "\t:QV"})
+    {
+        SCOPED_TRACE(model);
+        simulator.EditCamera(kMono, [&](sim::Camera& camera) { camera.model = model; });
+        OpenedCamera camera = Open();
+        Set(camera, "Width", int64_t{320});
+        camera.device->ExportConfigFile(path.c_str());
+        Set(camera, "Width", int64_t{640});
         camera.device->ImportConfigFile(path.c_str());
-        EXPECT_EQ(simulator.GetCamera(kMono).userId, userId);
+        EXPECT_EQ(Get(camera, "Width"), Value{int64_t{320}});
+        camera.device->Close();
     }
 }
 

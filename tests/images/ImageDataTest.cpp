@@ -210,21 +210,27 @@ TEST(ImageData, ReportsItsFrameAndCopiesItOnlyInCopyMode)
                 testing::FieldsAre(0xFFFFFFFFU, 11U, 3U, 2U, 7U, 0x01080001U, 0x12'0000'0000U));
 }
 
-TEST(ImageData, ARefusedFrameLeavesNoDataBehind)
+TEST(ImageData, ARefusedFrameLeavesNoDataAndChangesNoField)
 {
     Frame frame(QV_PIXEL_FORMAT_Mono8);
     CImageData image(IMAGE_BUFFER_REFERENCE);
+    const auto description = [&] {
+        return std::tuple(image.GetStatus(), image.GetFrameID(), image.GetWidth(), image.GetHeight(),
+                          image.GetPayloadSize(), image.GetPixelFormat(), image.GetTimeStamp());
+    };
     const auto expectRefusal = [&](uint64_t payloadSize, void* buffer, const char* text) {
         frame.GiveTo(image);
+        const auto before = description();
         EXPECT_THAT(
             [&] {
-                image.Adopt({0, 2, 100, 100, payloadSize, QV_PIXEL_FORMAT_Mono8, 0}, buffer);
+                image.Adopt({QV_FRAME_STATUS_INCOMPLETE, 2, 100, 100, payloadSize, QV_PIXEL_FORMAT_Mono16, 7}, buffer);
             },
             testing::ThrowsMessage<CUnexpectedError>(testing::HasSubstr(text)));
         EXPECT_EQ(image.GetBuffer(), nullptr);
+        EXPECT_EQ(description(), before);
     };
     expectRefusal(0, frame.data.data(), "PayloadSize should not be zero");
-    expectRefusal(10000, nullptr, "NULL pointer dereferenced");
+    expectRefusal(20000, nullptr, "NULL pointer dereferenced");
 }
 
 TEST(ImageData, Rgb24FollowsItsTypeAndFlipAndKeepsApartFromRaw8)

@@ -110,10 +110,46 @@ TEST_F(ImageProcess, TablesBuiltForAFailedCallAreNotUsedForOtherSettings)
     ExpectFresh(m_color, true);
 }
 
-TEST_F(ImageProcess, RefusesAnEmptyConfiguration)
+/// An application's own configuration, with the values of a new one of the library.
+class CForeignConfig final : public IImageProcessConfig
+{
+public:
+    void SetValidBit(uint32_t) override {}
+    void EnableProcessSwitch1(bool) override {}
+    void EnableProcessSwitch2(bool) override {}
+    void SetSharpenParam(double) override {}
+    void SetContrastParam(int32_t) override {}
+    void SetGammaParam(double) override {}
+    void SetLightnessParam(int32_t) override {}
+    void EnableDenoise(bool) override {}
+    void EnableColorCorrection(bool) override {}
+    bool IsColorCorrection() override { return true; }
+    void SetSaturationParam(int32_t) override {}
+    void SetConvertType(uint32_t) override {}
+    void EnableConvertFlip(bool) override {}
+    void EnableAccelerate(bool) override {}
+    uint32_t GetValidBit() override { return QV_BIT_0_7; }
+    bool IsProcessSwitch1() override { return false; }
+    bool IsProcessSwitch2() override { return false; }
+    bool IsAccelerate() override { return false; }
+    double GetSharpenParam() override { return 0.1; }
+    int32_t GetContrastParam() override { return 40; }
+    double GetGammaParam() override { return 1.98; }
+    int32_t GetLightnessParam() override { return 0; }
+    bool IsDenoise() override { return false; }
+    int32_t GetSaturationParam() override { return 80; }
+    uint32_t GetConvertType() override { return QV_CONVERT_BILINEAR; }
+    bool IsConvertFlip() override { return true; }
+    void Reset() override {}
+};
+
+TEST_F(ImageProcess, RefusesAConfigurationThatTheLibraryDidNotMake)
 {
     ConfigPtr empty;
     EXPECT_THAT([&] { m_image.ImageProcess(empty); }, FailsWithStatus(-5, "{NULL pointer dereferenced}"));
+    ConfigPtr foreign(new CForeignConfig);
+    EXPECT_THAT([&] { m_image.ImageProcess(foreign); },
+                FailsWithStatus(-5, "{The configuration was not made by CreateImageProcessConfig}"));
 }
 
 } // namespace
