@@ -56,22 +56,39 @@ private:
     bool m_failed = false;
 };
 
+/// Prints every figure, also one that this run could not measure: its benchmark failed, was filtered out or does not
+/// exist on this platform. A missed target is a finding to profile, not a failure of the run, so it only shows.
 void PrintFigures(CCollectingReporter& results)
 {
-    std::printf("\n%-88s %9s %9s\n", "work", "measured", "at most");
+    std::vector<const Figure*> missed;
+    size_t unmeasured = 0;
+    std::printf("\n%-88s %12s %9s\n", "work", "measured", "at most");
     for (const Figure& figure : Figures())
     {
         const auto measured = results.Median(figure.measured, figure.counter);
         const auto reference = figure.reference.empty() ? 1.0 : results.Median(figure.reference, figure.counter);
-        if (!measured || !reference)
-            continue;
+        const auto value = measured && reference ? std::optional(*measured / *reference) : std::nullopt;
 
-        const double value = *measured / *reference;
-        std::printf("%-88s %9.2f", figure.work.c_str(), value);
+        std::printf("%-88s", figure.work.c_str());
+        if (value)
+            std::printf(" %12.2f", *value);
+        else
+            std::printf(" %12s", "not measured");
         if (figure.atMost)
-            std::printf(" %9.2f%s", *figure.atMost, value > *figure.atMost ? "  MISSED" : "");
+            std::printf(" %9.2f", *figure.atMost);
+        if (value && figure.atMost && *value > *figure.atMost)
+        {
+            std::printf("  MISSED");
+            missed.push_back(&figure);
+        }
         std::printf("\n");
+        unmeasured += value ? 0 : 1;
     }
+
+    std::printf("\n%zu of %zu figures missed their targets, and %zu were not measured.\n", missed.size(),
+                Figures().size(), unmeasured);
+    for (const Figure* figure : missed)
+        std::printf("MISSED: %s\n", figure->work.c_str());
 }
 
 } // namespace

@@ -39,6 +39,14 @@ struct Resources
     }
 };
 
+/// A thread that has been joined, or that ended on its own, can still be listed for a moment while it is reaped.
+void WaitForThreadsToEnd(size_t remaining)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (Resources().threads > remaining && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 Resources Measure(const char* moment, const sim::CSimulator& simulator)
 {
     const Resources held{.producerHandles = simulator.OpenItems().size()};
@@ -204,6 +212,8 @@ TEST_F(Cable, PulledCameraIsReportedOnceAndComesBackWhileTheOthersLoseNoFrame)
     };
     const auto closeAll = [&] { std::fill(std::begin(m_stations), std::end(m_stations), nullptr); };
 
+    // With the cameras closed, the library keeps nothing of them: the first connection has loaded the producers,
+    // which run no thread, and every worker thread is joined by the close of its device or stream.
     connectAll();
     closeAll();
     const Resources before = Measure("before", m_simulator);
@@ -213,10 +223,14 @@ TEST_F(Cable, PulledCameraIsReportedOnceAndComesBackWhileTheOthersLoseNoFrame)
         PullAndRecover(m_random() % std::size(kSerials));
     closeAll();
 
+    if (QUOVAR_ON_LINUX)
+        WaitForThreadsToEnd(before.threads);
     const Resources after = Measure("after", m_simulator);
     EXPECT_EQ(after.producerHandles, before.producerHandles);
     if (QUOVAR_ON_LINUX)
     {
+        // Fewer would be no leak: a thread of an earlier test in the same process may have ended meanwhile.
+        EXPECT_LE(after.threads, before.threads);
         EXPECT_EQ(after.descriptors, before.descriptors);
     }
     IQVFactory::GetInstance().Uninit();
