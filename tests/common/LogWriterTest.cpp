@@ -1,6 +1,7 @@
 #include "common/QvException.h"
 #include "common/Text.h"
 #include "tests/common/LogCapture.h"
+#include "tests/support/Pattern.h"
 
 #include <gmock/gmock.h>
 
@@ -26,7 +27,7 @@ TEST(LogWriter, OnlyTheDebuggerModeWritesAndItStampsTheLine)
         log.SetOutputMode(CLogWriter::kModeDebugger);
         log.Write("100%s");
     });
-    EXPECT_THAT(output, MatchesRegex("[0-9]{4}(-[0-9]{2}){2} [0-9]{2}(:[0-9]{2}){2}\\.[0-9]{3} 100%s\n"));
+    EXPECT_THAT(output, MatchesPattern("[0-9]{4}(-[0-9]{2}){2} [0-9]{2}(:[0-9]{2}){2}\\.[0-9]{3} 100%s\n"));
 }
 
 TEST(LogWriter, ALineBeginsWithTheFileOrTheFunction)

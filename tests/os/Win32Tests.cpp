@@ -25,11 +25,14 @@ TEST_F(OsModule, StringTableIsThatOfTheModuleThatAsks)
     os::SetEnvironment("QUOVAR_RESOURCE_101", "for POSIX only");
     EXPECT_EQ(Ask("ModuleLoadStringResource", 101U), "a \"b\";c\\d");
     EXPECT_EQ(Ask("ModuleLoadStringResource", 102U), std::nullopt);
-    if (GetACP() == 1252)
-    {
-        EXPECT_EQ(Ask("ModuleLoadStringResource", 103U), "\xE9");
-        EXPECT_EQ(os::AnsiToWide("\x80"), L"\u20AC");
-    }
+}
+
+TEST_F(OsModule, TextIsInTheAnsiCodePage)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "The expected texts are those of code page 1252, and this system's is " << GetACP();
+    EXPECT_EQ(Ask("ModuleLoadStringResource", 103U), "\xE9");
+    EXPECT_EQ(os::AnsiToWide("\x80"), L"\u20AC");
 }
 
 TEST_F(OsFiles, LinesAreWrittenWithCrLf)

@@ -1,6 +1,5 @@
+#include "tests/support/Process.h"
 #include "tests/tlclass/modules/ModuleTree.h"
-
-#include <cstdlib>
 
 using Environment = Producers;
 
@@ -9,7 +8,7 @@ TEST_F(Environment, AMissingVariableStopsTheInitialisationBeforeAnyProducerIsCal
     simulator.StartRecording();
     for (const char* name : {"QUOVAR_GENICAM_ROOT", "QUOVAR_GENICAM_LOG_CONFIG", "QUOVAR_GENICAM_CACHE"})
     {
-        unsetenv(name);
+        UnsetEnvironment(name);
         EXPECT_THAT(Init, Raises<CUnexpectedError>("Failed to get environment")) << name;
         os::SetEnvironment(name, "any");
     }
