@@ -14,6 +14,11 @@ const char* CQuovarException::what() const noexcept
     return m_message.c_str();
 }
 
+int32_t CQuovarException::GetErrorCode()
+{
+    return m_errorCode;
+}
+
 int32_t CQuovarException::GetErrorCode() const
 {
     return m_errorCode;

@@ -37,7 +37,8 @@ public:
 
     /// The message, valid as long as this object.
     const char* what() const noexcept override;
-    /// A QV_STATUS_LIST value or a GenTL status.
+    /// A QV_STATUS_LIST value or a GenTL status. Both forms are exported, so that code compiled against either links.
+    int32_t GetErrorCode();
     int32_t GetErrorCode() const;
 
 private:
