@@ -1,5 +1,6 @@
 #include "platform/imageproc/RowKernels.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Highway includes this file again for each instruction set.
@@ -7,6 +8,7 @@
 #define HWY_TARGET_INCLUDE "platform/imageproc/RowKernels.cpp"
 #include <hwy/foreach_target.h>
 
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 HWY_BEFORE_NAMESPACE();
@@ -65,11 +67,15 @@ HWY_INLINE hn::Vec<Tag> GreenLanes(Tag tag, size_t x, bool startsWithGreen)
     return hn::Sub(hn::Zero(tag), hn::And(columns, hn::Set(tag, 1)));
 }
 
-/// Unlike IfThenElse it has no branch in the baseline's single lane, so the compiler can still vectorise that loop.
+/// The bits are set or clear in whole lanes. In the baseline's single lane IfThenElse is a branch, which would stop
+/// the compiler from vectorising that loop; elsewhere it is one instruction instead of three.
 template <class Vector>
 HWY_INLINE Vector Choose(Vector bits, Vector whereSet, Vector whereClear)
 {
-    return hn::Xor(whereClear, hn::And(bits, hn::Xor(whereSet, whereClear)));
+    if constexpr (kVectorised)
+        return hn::IfThenElse(hn::MaskFromVec(bits), whereSet, whereClear);
+    else
+        return hn::Xor(whereClear, hn::And(bits, hn::Xor(whereSet, whereClear)));
 }
 
 void Narrow(const uint8_t* HWY_RESTRICT in, int shift, uint8_t* HWY_RESTRICT out, size_t count)
@@ -187,14 +193,26 @@ void CorrectDefects(Window<3> in, size_t distance, uint8_t* HWY_RESTRICT out, si
     }
 }
 
-/// (a + b + c + d + 2) / 4 without leaving bytes: the mean of two means is one too high where both levels rounded up.
-template <class Tag, class Vector = hn::Vec<Tag>>
-HWY_INLINE Vector Mean4(Tag tag, Vector a, Vector b, Vector c, Vector d)
+/// The rounded mean of two levels, and in the lowest bit of `odd` whether it was rounded.
+template <class Vector>
+struct Pair
 {
-    const Vector first = hn::AverageRound(a, b);
-    const Vector second = hn::AverageRound(c, d);
-    const Vector roundedTwice = hn::And(hn::Or(hn::Xor(a, b), hn::Xor(c, d)), hn::Xor(first, second));
-    return hn::Sub(hn::AverageRound(first, second), hn::And(roundedTwice, hn::Set(tag, 1)));
+    Vector mean, odd;
+};
+
+template <class Vector>
+HWY_INLINE Pair<Vector> PairOf(Vector a, Vector b)
+{
+    return {hn::AverageRound(a, b), hn::Xor(a, b)};
+}
+
+/// (a + b + c + d + 2) / 4 from the pairs (a, b) and (c, d), without leaving bytes: the mean of the two means is one
+/// too high where a pair was rounded and their mean is rounded again.
+template <class Tag, class Vector = hn::Vec<Tag>>
+HWY_INLINE Vector MeanOfPairs(Tag tag, const Pair<Vector>& first, const Pair<Vector>& second)
+{
+    const Vector roundedTwice = hn::And(hn::Or(first.odd, second.odd), hn::Xor(first.mean, second.mean));
+    return hn::Sub(hn::AverageRound(first.mean, second.mean), hn::And(roundedTwice, hn::Set(tag, 1)));
 }
 
 /// Where a vector of pixels starts, and where those of its neighbours do.
@@ -215,16 +233,14 @@ HWY_INLINE void BilinearVector(Tag tag, const Window<3>& mosaic, Columns x, Vect
 {
     const auto [above, row, below] = mosaic;
     const Vector pixel = hn::LoadU(tag, row + x.middle);
-    const Vector left = hn::LoadU(tag, row + x.left);
-    const Vector right = hn::LoadU(tag, row + x.right);
-    const Vector up = hn::LoadU(tag, above + x.middle);
-    const Vector down = hn::LoadU(tag, below + x.middle);
-    const Vector corners = Mean4(tag, hn::LoadU(tag, above + x.left), hn::LoadU(tag, above + x.right),
-                                 hn::LoadU(tag, below + x.left), hn::LoadU(tag, below + x.right));
+    const Pair<Vector> beside = PairOf(hn::LoadU(tag, row + x.left), hn::LoadU(tag, row + x.right));
+    const Pair<Vector> vertical = PairOf(hn::LoadU(tag, above + x.middle), hn::LoadU(tag, below + x.middle));
+    const Vector corners = MeanOfPairs(tag, PairOf(hn::LoadU(tag, above + x.left), hn::LoadU(tag, above + x.right)),
+                                       PairOf(hn::LoadU(tag, below + x.left), hn::LoadU(tag, below + x.right)));
 
-    own = Choose(isGreen, hn::AverageRound(left, right), pixel);
-    green = Choose(isGreen, pixel, Mean4(tag, left, right, up, down));
-    other = Choose(isGreen, hn::AverageRound(up, down), corners);
+    own = Choose(isGreen, beside.mean, pixel);
+    green = Choose(isGreen, pixel, MeanOfPairs(tag, beside, vertical));
+    other = Choose(isGreen, vertical.mean, corners);
 }
 
 void Bilinear(Window<3> mosaic, bool startsWithGreen, uint8_t* HWY_RESTRICT own, uint8_t* HWY_RESTRICT green,
@@ -240,44 +256,271 @@ void Bilinear(Window<3> mosaic, bool startsWithGreen, uint8_t* HWY_RESTRICT own,
     }
 }
 
-template <bool IsRedRow, class Tag, class Vector = hn::Vec<Tag>>
-HWY_INLINE void StoreBilinear(Tag tag, const Window<3>& mosaic, Columns x, Vector isGreen, uint8_t* out)
+using BlockTable = std::array<std::array<uint8_t, 16>, 3>;
+
+/// For each colour, the pixel of a block whose level lands at each byte of whichever of the three output blocks takes
+/// that colour there: as 3 is prime to 16, every pixel lands once, so one shuffle a colour places all of them.
+constexpr BlockTable kPixelAtByte = [] {
+    BlockTable pixels{};
+    for (size_t color = 0; color < 3; ++color)
+        for (size_t byte = 0; byte < 16; ++byte)
+        {
+            const size_t block = (color + 3 - byte % 3) % 3;
+            pixels[color][byte] = static_cast<uint8_t>((16 * block + byte - color) / 3);
+        }
+    return pixels;
+}();
+
+/// For each colour, all bits are set in the bytes that take an odd pixel.
+constexpr BlockTable kOddPixelAtByte = [] {
+    BlockTable odd{};
+    for (size_t color = 0; color < 3; ++color)
+        for (size_t byte = 0; byte < 16; ++byte)
+            odd[color][byte] = kPixelAtByte[color][byte] % 2 == 1 ? 0xFF : 0;
+    return odd;
+}();
+
+/// All bits are set in the bytes whose index leaves the remainder by 3.
+constexpr BlockTable kThirds = [] {
+    BlockTable thirds{};
+    for (size_t remainder = 0; remainder < 3; ++remainder)
+        for (size_t byte = 0; byte < 16; ++byte)
+            thirds[remainder][byte] = byte % 3 == remainder ? 0xFF : 0;
+    return thirds;
+}();
+
+/// StoreInterleaved3 shuffles each colour three times and ORs the results. A blend of bytes needs one shuffle a colour,
+/// which matters where interleaving is most of the work. That takes a shuffle within each block of 16 bytes, as x86
+/// has, and a blend, which SSSE3 lacks; wider vectors would also have more blocks to transpose.
+constexpr bool kBlendsBytes = kVectorised && HWY_TARGET != HWY_SSSE3;
+
+template <class Tag>
+constexpr bool kShufflesByBlock = kBlendsBytes && (hn::MaxLanes(Tag()) == 16 || hn::MaxLanes(Tag()) == 32);
+
+#if HWY_TARGET != HWY_SCALAR
+template <class Tag>
+HWY_INLINE hn::Vec<Tag> Block(Tag tag, const BlockTable& table, size_t index)
 {
-    Vector own, green, other;
-    BilinearVector(tag, mosaic, x, isGreen, own, green, other);
-    hn::StoreInterleaved3(IsRedRow ? own : other, green, IsRedRow ? other : own, tag, out + 3 * x.middle);
+    return hn::LoadDup128(tag, table[index].data());
 }
+
+/// The levels of one colour where each output block takes them.
+template <class Tag, class Vector = hn::Vec<Tag>>
+HWY_INLINE Vector Spread(Tag tag, Vector levels, size_t color)
+{
+    return hn::TableLookupBytes(levels, Block(tag, kPixelAtByte, color));
+}
+
+/// own, green and other become red, green and blue in a red row, and blue, green and red in a blue one.
+template <bool IsRedRow>
+constexpr size_t kOwnColor = IsRedRow ? 0 : 2;
+
+template <bool IsRedRow>
+constexpr size_t kOtherColor = 2 - kOwnColor<IsRedRow>;
+
+/// Stores the colours as Spread arranged them.
+template <bool IsRedRow, bool Streamed = false, class Tag, class Vector = hn::Vec<Tag>>
+HWY_INLINE void StoreSpread(Tag tag, Vector own, Vector green, Vector other, uint8_t* out)
+{
+    const auto store = [tag](Vector bytes, uint8_t* to) HWY_ATTR {
+        if constexpr (Streamed)
+            hn::Stream(bytes, tag, to);
+        else
+            hn::StoreU(bytes, tag, to);
+    };
+    const Vector red = IsRedRow ? own : other;
+    const Vector blue = IsRedRow ? other : own;
+    const auto third = [tag](size_t remainder) HWY_ATTR { return hn::MaskFromVec(Block(tag, kThirds, remainder)); };
+    // In output block k the byte at index i has the colour (i + k) % 3.
+    const Vector block0 = hn::IfThenElse(third(0), red, hn::IfThenElse(third(1), green, blue));
+    const Vector block1 = hn::IfThenElse(third(2), red, hn::IfThenElse(third(0), green, blue));
+    const Vector block2 = hn::IfThenElse(third(1), red, hn::IfThenElse(third(2), green, blue));
+    if constexpr (hn::MaxLanes(tag) == 16)
+    {
+        store(block0, out);
+        store(block1, out + 16);
+        store(block2, out + 32);
+    }
+    else
+    {
+        store(hn::ConcatLowerLower(tag, block1, block0), out);
+        store(hn::ConcatUpperLower(tag, block0, block2), out + 32);
+        store(hn::ConcatUpperUpper(tag, block2, block1), out + 64);
+    }
+}
+#endif
+
+template <bool IsRedRow, class Tag, class Vector = hn::Vec<Tag>>
+HWY_INLINE void StoreRgb(Tag tag, Vector own, Vector green, Vector other, uint8_t* out)
+{
+#if HWY_TARGET != HWY_SCALAR
+    if constexpr (kShufflesByBlock<Tag>)
+    {
+        StoreSpread<IsRedRow>(tag, Spread(tag, own, kOwnColor<IsRedRow>), Spread(tag, green, 1),
+                              Spread(tag, other, kOtherColor<IsRedRow>), out);
+        return;
+    }
+#endif
+    hn::StoreInterleaved3(IsRedRow ? own : other, green, IsRedRow ? other : own, tag, out);
+}
+
+#if HWY_TARGET != HWY_SCALAR
+/// Stores what BilinearVector gives, in fewer steps and loads, for a vector whose green lanes are all odd or all even.
+/// Each green lane holds the mean of the corners of its neighbour on one side, paired by columns, so that one mean of
+/// pairs serves that and the green of the other lanes; the shuffle that interleaves takes the corners back to their
+/// pixel.
+template <bool IsRedRow, bool GreenInOddLanes, bool Streamed = false, class Tag, class Vector = hn::Vec<Tag>>
+HWY_INLINE void StoreBilinearByLanePairs(Tag tag, const Window<3>& mosaic, size_t x, Vector greenLanes, uint8_t* out)
+{
+    constexpr size_t kOther = kOtherColor<IsRedRow>;
+    // The red or blue pixel whose corners a green lane holds.
+    constexpr ptrdiff_t kCornersOf = GreenInOddLanes ? -1 : 1;
+    const auto [above, row, below] = mosaic;
+    const Vector pixel = hn::LoadU(tag, row + x);
+    const Vector left = hn::LoadU(tag, row + x - 1);
+    const Vector right = hn::LoadU(tag, row + x + 1);
+    const auto isGreen = hn::MaskFromVec(greenLanes);
+
+    const Pair<Vector> besideOrNextColumn =
+        PairOf(hn::IfThenElse(isGreen, hn::LoadU(tag, above + x + 2 * kCornersOf), left),
+               hn::IfThenElse(isGreen, hn::LoadU(tag, below + x + 2 * kCornersOf), right));
+    const Pair<Vector> vertical = PairOf(hn::LoadU(tag, above + x), hn::LoadU(tag, below + x));
+    const Vector greenOrCorners = MeanOfPairs(tag, besideOrNextColumn, vertical);
+    const Vector own = hn::IfThenElse(isGreen, hn::AverageRound(left, right), pixel);
+    const Vector green = hn::IfThenElse(isGreen, pixel, greenOrCorners);
+
+    const Vector pixelAtByte = Block(tag, kPixelAtByte, kOther);
+    const Vector cornersAtByte =
+        GreenInOddLanes ? hn::Add(pixelAtByte, hn::Set(tag, 1)) : hn::Sub(pixelAtByte, hn::Set(tag, 1));
+    const Vector verticals = Spread(tag, vertical.mean, kOther);
+    const Vector corners = hn::TableLookupBytes(greenOrCorners, cornersAtByte);
+    const auto takesOddPixel = hn::MaskFromVec(Block(tag, kOddPixelAtByte, kOther));
+    const Vector other = GreenInOddLanes ? hn::IfThenElse(takesOddPixel, verticals, corners)
+                                         : hn::IfThenElse(takesOddPixel, corners, verticals);
+    StoreSpread<IsRedRow, Streamed>(tag, Spread(tag, own, kOwnColor<IsRedRow>), Spread(tag, green, 1), other,
+                                    out + 3 * x);
+}
+#endif
+
+/// One pixel with plain arithmetic, for the borders and what whole vectors leave. Beyond a border the neighbours'
+/// columns mirror, so `left` and `right` are the same there.
+template <bool IsRedRow>
+void StoreBilinearPixel(const Window<3>& mosaic, size_t x, size_t left, size_t right, bool isGreen, uint8_t* out)
+{
+    const auto [above, row, below] = mosaic;
+    const auto mean2 = [](int a, int b) { return static_cast<uint8_t>((a + b + 1) / 2); };
+    const auto mean4 = [](int a, int b, int c, int d) { return static_cast<uint8_t>((a + b + c + d + 2) / 4); };
+    const uint8_t own = isGreen ? mean2(row[left], row[right]) : row[x];
+    const uint8_t green = isGreen ? row[x] : mean4(row[left], row[right], above[x], below[x]);
+    const uint8_t other =
+        isGreen ? mean2(above[x], below[x]) : mean4(above[left], above[right], below[left], below[right]);
+    uint8_t* rgb = out + 3 * x;
+    rgb[0] = IsRedRow ? own : other;
+    rgb[1] = green;
+    rgb[2] = IsRedRow ? other : own;
+}
+
+#if HWY_TARGET != HWY_SCALAR
+/// StoreBilinearByLanePairs from `begin` for as long as vectors start before `end`.
+template <bool IsRedRow, bool Streamed>
+void StoreBilinearAlongRow(const Window<3>& mosaic, bool startsWithGreen, size_t begin, size_t end, uint8_t* out)
+{
+    const size_t lanes = hn::Lanes(kBytes);
+    const Bytes greenLanes = GreenLanes(kBytes, begin, startsWithGreen);
+    if ((begin + startsWithGreen) % 2 == 0)
+        for (size_t x = begin; x < end; x += lanes)
+            StoreBilinearByLanePairs<IsRedRow, true, Streamed>(kBytes, mosaic, x, greenLanes, out);
+    else
+        for (size_t x = begin; x < end; x += lanes)
+            StoreBilinearByLanePairs<IsRedRow, false, Streamed>(kBytes, mosaic, x, greenLanes, out);
+}
+#endif
+
+/// BilinearVector from `begin` to `end` into `to`, where the pixel `origin` lands at the start. The last vector ends at
+/// `end` and overlaps the one before it, so `end` must lie a whole vector beyond `origin` and the first pixel.
+template <bool IsRedRow>
+HWY_INLINE void StoreBilinearVectors(const Window<3>& mosaic, bool startsWithGreen, size_t begin, size_t end,
+                                     uint8_t* to, size_t origin)
+{
+    const size_t lanes = hn::Lanes(kBytes);
+    for (size_t x = begin; x < end; x += lanes)
+    {
+        const size_t at = std::min(x, end - lanes);
+        Bytes own, green, other;
+        BilinearVector(kBytes, mosaic, Around(at), GreenLanes(kBytes, at, startsWithGreen), own, green, other);
+        StoreRgb<IsRedRow>(kBytes, own, green, other, to + 3 * (at - origin));
+    }
+}
+
+/// A streamed row needs room for whole lines between the pixels at its ends that go through a copy.
+constexpr size_t kStreamedRow = 256;
+constexpr size_t kLine = 64;
+/// The inverse of 3 in the remainders by a line, which finds the pixel whose bytes start one.
+constexpr size_t kThirdOfLine = 43;
+static_assert(3 * kThirdOfLine % kLine == 1);
 
 /// The row's colour is a template argument because a branch in the loop would keep the shuffle patterns in it, too.
 /// The window is a reference because, given a copy, GCC loads every vector twice and the row takes 70 % longer.
 template <bool IsRedRow>
-void BilinearRowToRgb(const Window<3>& mosaic, bool startsWithGreen, uint8_t* HWY_RESTRICT out, size_t count)
+void BilinearRowToRgb(const Window<3>& mosaic, bool startsWithGreen, [[maybe_unused]] bool streamed,
+                      uint8_t* HWY_RESTRICT out, size_t count)
 {
-    constexpr hn::CappedTag<uint8_t, 1> kOne;
     const size_t lanes = hn::Lanes(kBytes);
     const size_t last = count - 1;
-    const auto store = [&](auto tag, Columns x) HWY_ATTR {
-        StoreBilinear<IsRedRow>(tag, mosaic, x, GreenLanes(tag, static_cast<size_t>(x.middle), startsWithGreen), out);
+    const auto storePixel = [&](size_t x, size_t left, size_t right) {
+        StoreBilinearPixel<IsRedRow>(mosaic, x, left, right, (x + startsWithGreen) % 2 == 1, out);
     };
 
-    store(kOne, {1, 0, 1});
-    if (lanes % 2 == 0 && last > lanes)
+    storePixel(0, 1, 1);
+    storePixel(last, last - 1, last - 1);
+    if (lanes % 2 != 0 || last <= lanes)
     {
-        const auto isGreen = GreenLanes(kBytes, 1, startsWithGreen);
-        for (size_t x = 1; x < last - lanes; x += lanes)
-            StoreBilinear<IsRedRow>(kBytes, mosaic, Around(x), isGreen, out);
-        store(kBytes, Around(last - lanes));
-    }
-    else
         for (size_t x = 1; x < last; ++x)
-            store(kOne, Around(x));
-    const Columns border = Around(last);
-    store(kOne, {border.left, border.middle, border.left});
+            storePixel(x, x - 1, x + 1);
+        return;
+    }
+#if HWY_TARGET != HWY_SCALAR
+    if constexpr (kShufflesByBlock<ByteTag>)
+    {
+        if (streamed && count >= kStreamedRow)
+        {
+            // The first pixel from the third on whose bytes start a line, and the end of the whole lines after it
+            // that the vectors by pairs of lanes can reach.
+            const size_t toLine = (kLine - (reinterpret_cast<uintptr_t>(out) + 3 * 2) % kLine) % kLine;
+            const size_t begin = 2 + toLine * kThirdOfLine % kLine;
+            const size_t end = begin + (last - 1 - begin) / kLine * kLine;
+            StoreBilinearAlongRow<IsRedRow, true>(mosaic, startsWithGreen, begin, end, out);
+            // The pixels beside the streamed lines go through a copy, so that no line takes both kinds of store.
+            uint8_t copy[3 * (kLine + kMaxLanes)];
+            StoreBilinearVectors<IsRedRow>(mosaic, startsWithGreen, 1, std::max(begin, 1 + lanes), copy, 1);
+            std::memcpy(out + 3, copy, 3 * (begin - 1));
+            const size_t tail = std::min(end, last - lanes);
+            StoreBilinearVectors<IsRedRow>(mosaic, startsWithGreen, tail, last, copy, tail);
+            std::memcpy(out + 3 * end, copy + 3 * (end - tail), 3 * (last - end));
+            return;
+        }
+        // Vectors by pairs of lanes look two columns to one side and one to the other.
+        if (last > lanes + 2)
+        {
+            storePixel(1, 0, 2);
+            StoreBilinearAlongRow<IsRedRow, false>(mosaic, startsWithGreen, 2, last - lanes, out);
+            StoreBilinearVectors<IsRedRow>(mosaic, startsWithGreen, last - lanes, last, out, 0);
+            return;
+        }
+    }
+#endif
+    StoreBilinearVectors<IsRedRow>(mosaic, startsWithGreen, 1, last, out, 0);
 }
 
-void BilinearToRgb(const Window<3>& mosaic, bool startsWithGreen, bool isRedRow, uint8_t* out, size_t count)
+void BilinearToRgb(const Window<3>& mosaic, bool startsWithGreen, bool isRedRow, bool streamed, uint8_t* out,
+                   size_t count)
 {
-    (isRedRow ? BilinearRowToRgb<true> : BilinearRowToRgb<false>)(mosaic, startsWithGreen, out, count);
+    (isRedRow ? BilinearRowToRgb<true> : BilinearRowToRgb<false>)(mosaic, startsWithGreen, streamed, out, count);
+}
+
+void FlushStreams()
+{
+    hwy::FlushStream();
 }
 
 HWY_INLINE Words Sum(const uint8_t* a, const uint8_t* b)
@@ -402,6 +645,7 @@ const RowKernels* Kernels()
         .lookUp = LookUp,
         .interleave = Interleave,
         .bilinearToRgb = BilinearToRgb,
+        .flushStreams = FlushStreams,
         .correctDefects = CorrectDefects,
         .bilinear = Bilinear,
         .greenAlongEdges = GreenAlongEdges,
