@@ -57,7 +57,7 @@ endfunction()
 # A GoogleTest program; CTest runs each of its tests in a process of its own.
 function(quovar_add_test target)
     cmake_parse_arguments(TEST "" "" "SOURCES;LINK" ${ARGN})
-    add_executable(${target} ${TEST_SOURCES})
+    add_executable(${target} ${TEST_SOURCES} "${QUOVAR_ROOT}/tests/support/SanitizerOptions.cpp")
     target_include_directories(${target} PRIVATE "${QUOVAR_ROOT}")
     target_link_libraries(${target} PRIVATE ${TEST_LINK} GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES

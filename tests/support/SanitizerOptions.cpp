@@ -1,6 +1,6 @@
-// What the address sanitizer needs in these programs, whoever runs them and with whatever options.
+// What the address sanitizer needs in every test program, whoever runs it and with whatever options.
 
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) && defined(__GNUC__)
 
 /// The sanitizer takes the 16 bytes before a thread-local block of a loaded module for a header of its own whenever
 /// the block happens to begin 16 bytes into a page, and its leak check at exit then crashes on the address that it read
