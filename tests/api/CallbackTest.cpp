@@ -1,8 +1,6 @@
 // Feature, camera-event and device-lost handlers, and what each kind of handler may not do.
 #include "tests/api/Fixture.h"
 
-#include <latch>
-
 using namespace testing;
 
 namespace
@@ -182,9 +180,9 @@ TEST_F(Callbacks, FeatureHandlerCanUnregisterALossHandlerThatWaitsForItsNodeMap)
 TEST_F(Callbacks, FeatureHandlersOfTwoCamerasCanOpenByAddressAtOnce)
 {
     OpenedCamera cameras[] = {Open(), OpenedCamera(sim::kU3vColor.serial)};
-    std::latch bothInside(std::size(cameras));
+    CLatch bothInside(std::size(cameras));
     CHandler& handler = HandlerThat([&] {
-        bothInside.arrive_and_wait();
+        EXPECT_TRUE(bothInside.ArriveAndWait());
         EXPECT_THAT([] { IQVFactory::GetInstance().OpenDeviceByIP("192.168.10.99", QV_ACCESS_CONTROL); },
                     FailsWithStatus(QV_STATUS_NOT_FOUND_DEVICE));
     });

@@ -1,7 +1,6 @@
 // What closing leaves behind, and closing while something else is going on.
 #include "tests/api/Operations.h"
 
-#include <latch>
 #include <thread>
 
 using namespace testing;
@@ -286,18 +285,18 @@ TEST_P(Ended, ByTwoThreadsWhileOthersUseEverything)
         },
     };
     const auto endedOrClosed = AnyOf(0, -6, -13, GenTL::GC_ERR_ABORT);
-    std::latch running(std::ssize(uses));
+    CLatch running(std::size(uses));
     std::atomic<bool> done{false};
     std::vector<std::future<int32_t>> users;
     for (const Step& use : uses)
     {
         users.push_back(InBackground([&] {
-            running.count_down();
+            running.CountDown();
             for (; !done; std::this_thread::yield())
                 EXPECT_THAT(StatusOf(use), endedOrClosed) << "use " << &use - uses;
         }));
     }
-    running.wait();
+    EXPECT_TRUE(running.Wait());
     auto other = InBackground([&] { End(); });
     EXPECT_THAT(StatusOf([&] { End(); }), endedOrClosed);
     EXPECT_THAT(other.get(), endedOrClosed);

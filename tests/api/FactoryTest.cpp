@@ -1,8 +1,6 @@
 // Initialising, shutting down and listing cameras.
 #include "tests/api/Operations.h"
 
-#include <latch>
-
 using namespace testing;
 
 namespace
@@ -167,7 +165,7 @@ TEST_F(Factory, UninitGetsItsTurnAmongThreadsThatSearchAndOpenWithoutPause)
     {
         factory.Init();
         Discover();
-        std::latch finished(1);
+        CLatch finished(1);
         std::atomic<int> worksLeft{1 + 3 * round};
         std::vector<std::future<int32_t>> threads;
         for (const Step& work : works)
@@ -176,11 +174,11 @@ TEST_F(Factory, UninitGetsItsTurnAmongThreadsThatSearchAndOpenWithoutPause)
                 while (StatusOf(work) != QV_STATUS_NOT_INIT_API)
                 {
                     if (--worksLeft == 0)
-                        finished.count_down();
+                        finished.CountDown();
                 }
             }));
         }
-        finished.wait();
+        EXPECT_TRUE(finished.Wait());
         factory.Uninit();
         threads.clear();
         EXPECT_THAT(simulator.OpenItems(), IsEmpty());

@@ -5,10 +5,13 @@
 #include "tests/support/Simulator.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <random>
 #include <sstream>
 
@@ -49,6 +52,40 @@ inline int32_t StatusOf(const Step& call)
         return error.GetErrorCode();
     }
 }
+
+/// What std::latch does, with patience. The std::latch of MinGW's GCC 12 loses wake-ups under load: its waiter looks at
+/// the count outside the lock under which it sleeps, and the last count_down wakes it without that lock. A handler that
+/// sleeps for ever would then keep a close, which waits for it, from ending.
+class CLatch
+{
+public:
+    explicit CLatch(size_t count) : m_count(count) {}
+
+    void CountDown()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_count > 0 && --m_count == 0)
+            m_reachedZero.notify_all();
+    }
+
+    /// False when the count has not reached zero within kPatienceMs.
+    bool Wait()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_reachedZero.wait_for(lock, std::chrono::milliseconds(kPatienceMs), [&] { return m_count == 0; });
+    }
+
+    bool ArriveAndWait()
+    {
+        CountDown();
+        return Wait();
+    }
+
+private:
+    std::mutex m_mutex; // guards m_count
+    std::condition_variable m_reachedZero;
+    size_t m_count;
+};
 
 /// Makes the call on a thread of its own, and gives its status.
 inline std::future<int32_t> InBackground(Step call)
