@@ -50,6 +50,11 @@ std::runtime_error NotFound(const char* key)
     return std::runtime_error(FormatString("Can not find %s", key));
 }
 
+std::string RestOfLine(const std::string& text, size_t from)
+{
+    return text.substr(from, text.find('\n', from) - from);
+}
+
 /// What follows the key and its blanks, TABs and colons, up to the end of its line; nothing when that is empty.
 std::optional<std::string> FindValue(const std::string& header, std::string_view key)
 {
@@ -60,7 +65,7 @@ std::optional<std::string> FindValue(const std::string& header, std::string_view
     const size_t valueAt = header.find_first_not_of(" \t:", keyEnd);
     if (valueAt == kNone || valueAt == keyEnd || header[valueAt] == '\n')
         return std::nullopt;
-    return header.substr(valueAt, header.find('\n', valueAt) - valueAt);
+    return RestOfLine(header, valueAt);
 }
 
 /// The whole rest of the key's line after ": ", as export writes it: even a value that is empty or begins with a blank,
@@ -70,8 +75,7 @@ std::optional<std::string> FindWrittenValue(const std::string& header, std::stri
     const size_t keyAt = header.find(key);
     if (keyAt == kNone || header.compare(keyAt + key.size(), 2, ": ") != 0)
         return std::nullopt;
-    const size_t valueAt = keyAt + key.size() + 2;
-    return header.substr(valueAt, header.find('\n', valueAt) - valueAt);
+    return RestOfLine(header, keyAt + key.size() + 2);
 }
 
 } // namespace
