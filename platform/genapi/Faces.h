@@ -18,7 +18,7 @@ public:
     int64_t GetInc() override { return this->GetLimit(ELimit::Inc).Integer(); }
 
 private:
-    CNumber Read(COperation& operation) override { return Source::Read(operation).Integer(); }
+    CNumber Read(COperation& operation) override { return Source::Read(operation).Truncated(); }
 };
 
 template <class Source>

@@ -14,7 +14,7 @@ using EOp = CFormula::EOp;
 /// Unlike a value that is handed to an integer node, the operand of a bit operation loses its fraction.
 int64_t Bits(CNumber value)
 {
-    return value.IsFloat() ? CNumber(std::trunc(value.Float())).Integer() : value.Integer();
+    return value.Truncated();
 }
 
 template <class T>

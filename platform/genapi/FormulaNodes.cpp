@@ -80,12 +80,56 @@ EAccessMode CConverter::OwnAccess(COperation& operation) const
 
 CNumber CConverter::Read(COperation& operation)
 {
-    return m_from.Evaluate(operation, *this, m_target->Value(operation));
+    return From(operation, m_target->Value(operation));
 }
 
 void CConverter::Write(COperation& operation, CNumber value)
 {
-    m_target->Store(operation, m_to.Evaluate(operation, *this, value));
+    const CNumber converted = m_to.Evaluate(operation, *this, value);
+    if (operation.verify)
+        RequireReturn(operation, value, converted);
+    m_target->Store(operation, converted);
+}
+
+CNumber CConverter::From(COperation& operation, CNumber target) const
+{
+    const CNumber value = m_from.Evaluate(operation, *this, target);
+    return IsFloat() ? CNumber(value.Float()) : CNumber(value.Truncated());
+}
+
+// The formulas need not be each other's inverse, nor map every value onto one that the target can hold.
+void CConverter::RequireReturn(COperation& operation, CNumber value, CNumber converted)
+{
+    const bool toInteger = !m_target->IsFloat();
+    if (toInteger && converted.IsFloat() && !(std::abs(converted.Float()) < CNumber(kMaxInteger).Float()))
+        return; // The target refuses it.
+    const CNumber held = toInteger ? CNumber(converted.Integer()) : CNumber(converted.Float());
+    const CNumber back = From(operation, held);
+    if (!IsFloat())
+    {
+        if (back.Integer() != value.Integer())
+            Fail<GenICam::OutOfRangeException>("cannot hold " + value.ToString() + ", which would read back as " +
+                                               back.ToString());
+        return;
+    }
+
+    // A float keeps its value to half the distance to its neighbours: those of an integer target, or the precision of
+    // a single-precision register.
+    double tolerance = std::ldexp(std::abs(back.Float()), -24);
+    if (toInteger)
+        for (const int64_t neighbour : {WrappingAdd(held.Integer(), -1), WrappingAdd(held.Integer(), 1)})
+        {
+            try
+            {
+                tolerance = std::max(tolerance, std::abs(From(operation, neighbour).Float() - back.Float()) / 2);
+            }
+            catch (const CArithmeticException&)
+            {
+            }
+        }
+    if (!(std::abs(back.Float() - value.Float()) <= tolerance))
+        Fail<GenICam::OutOfRangeException>("cannot hold " + value.ToString() + ", which would read back as " +
+                                           back.ToString());
 }
 
 std::optional<CNumber> CConverter::ConvertedLimit(COperation& operation, ELimit limit)
@@ -110,12 +154,14 @@ std::optional<CNumber> CConverter::ConvertedLimit(COperation& operation, ELimit 
 CNumber CConverter::OwnLimit(COperation& operation, ELimit limit)
 {
     const CNumber unlimited = CFormulaNode::OwnLimit(operation, limit);
-    if (limit == ELimit::Inc || m_slope == ESlope::Varying)
+    if (limit == ELimit::Inc)
         return unlimited;
 
     const ELimit opposite = limit == ELimit::Min ? ELimit::Max : ELimit::Min;
-    if (m_slope != ESlope::Automatic)
+    if (m_slope == ESlope::Increasing || m_slope == ESlope::Decreasing)
         return ConvertedLimit(operation, m_slope == ESlope::Increasing ? limit : opposite).value_or(unlimited);
+
+    // A slope that varies with the variables is still one way at any time; the ends of the target tell which.
 
     const auto same = ConvertedLimit(operation, limit);
     const auto other = ConvertedLimit(operation, opposite);

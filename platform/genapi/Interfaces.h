@@ -5,6 +5,12 @@
 // one (AccessException). `Verify` adds the checks of range and of an integer's increment (OutOfRangeException) and of
 // the error that the device reports for the node (RuntimeException); `IgnoreCache` reads every register from the
 // device.
+//
+// A verified write stores the value asked or fails: each node that it passes checks its own range and increment, and a
+// converter refuses a value that would not read back as itself, to the precision of what holds it. A float over an
+// integer takes the nearest whole number, and reports the integer's increment as its own. An integer that is
+// calculated from a fraction drops the fraction; its range holds only whole numbers that can be written, so its ends
+// move inwards to whole numbers and its maximum down to the last step.
 #pragma once
 
 #include "platform/genapi/Exceptions.h"
@@ -163,6 +169,7 @@ struct IEnumeration : virtual IValue
 
 struct IBoolean : virtual IValue
 {
+    /// True for the OnValue only. With `Verify`, a value that is neither OnValue nor OffValue is an OutOfRangeException.
     virtual bool GetValue(bool Verify = false, bool IgnoreCache = false) = 0;
     virtual void SetValue(bool Value, bool Verify = true) = 0;
 };

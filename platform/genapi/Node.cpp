@@ -10,20 +10,6 @@ using GenICam::InvalidArgumentException;
 using GenICam::OutOfRangeException;
 using GenICam::RuntimeException;
 
-namespace
-{
-/// How far `value`, which is not below `min`, lies above a multiple of the increment.
-int64_t Excess(int64_t value, int64_t min, int64_t increment)
-{
-    if (increment <= 1)
-        return 0;
-    if (min == kMinInteger) // No minimum was given, so the steps count from zero.
-        return value % increment + (value % increment < 0 ? increment : 0);
-    return static_cast<int64_t>((static_cast<uint64_t>(value) - static_cast<uint64_t>(min)) %
-                                static_cast<uint64_t>(increment));
-}
-} // namespace
-
 EAccessMode Combine(EAccessMode first, EAccessMode second)
 {
     if (first == NI || second == NI)
@@ -191,7 +177,7 @@ void CNode::Store(COperation& operation, CNumber value)
         if (IsFloat())
             value = value.Float();
         else if (value.IsFloat())
-            value = NearestStep(operation, value);
+            value = Nearest(value);
         if (operation.verify)
             Check(operation, value);
         Write(operation, value);
@@ -199,24 +185,12 @@ void CNode::Store(COperation& operation, CNumber value)
     });
 }
 
-// Whoever sets a float that rests on an integer cannot know the steps of that integer.
-int64_t CNode::NearestStep(COperation& operation, CNumber value)
+// A fraction that reaches an integer comes from a formula or a float, whose arithmetic misses the integer by a little.
+int64_t CNode::Nearest(CNumber value) const
 {
     if (!(std::abs(value.Float()) < CNumber(kMaxInteger).Float()))
         Fail<OutOfRangeException>("cannot hold " + value.ToString());
-    const int64_t nearest = value.Integer();
-    const int64_t increment = Limit(operation, ELimit::Inc).Integer();
-    if (increment <= 1)
-        return nearest;
-
-    const int64_t min = Limit(operation, ELimit::Min).Integer();
-    const int64_t max = Limit(operation, ELimit::Max).Integer();
-    if (nearest < min || nearest > max)
-        return nearest;
-    const int64_t below = WrappingAdd(nearest, -Excess(nearest, min, increment));
-    const int64_t above = WrappingAdd(below, increment);
-    const bool aboveIsNearer = 2 * (value.Float() - CNumber(below).Float()) >= CNumber(increment).Float();
-    return aboveIsNearer && above > below && above <= max ? above : below;
+    return value.Integer();
 }
 
 void CNode::Check(COperation& operation, CNumber value)
@@ -231,14 +205,31 @@ void CNode::Check(COperation& operation, CNumber value)
     if (value.IsFloat())
         return;
     const CNumber increment = Limit(operation, ELimit::Inc);
-    if (Excess(value.Integer(), min.Integer(), increment.Integer()) != 0)
+    if (StepExcess(value.Integer(), min.Integer(), increment.Integer()) != 0)
         Fail<OutOfRangeException>("takes values in steps of " + increment.ToString() + " from " + min.ToString() +
                                   ", not " + value.ToString());
 }
 
 CNumber CNode::Limit(COperation& operation, ELimit limit)
 {
-    return operation.Descend([&] { return OwnLimit(operation, limit).Clamped(IsFloat()); });
+    return operation.Descend([&] {
+        CNumber end = OwnLimit(operation, limit);
+        if (IsFloat() || limit == ELimit::Inc)
+            return end.Clamped(IsFloat());
+
+        // The range of an integer that comes from fractions lies inside theirs, so that both its ends can be written.
+        if (end.IsFloat())
+            end = CNumber(limit == ELimit::Min ? std::ceil(end.Float()) : std::floor(end.Float())).Clamped(false);
+        if (limit == ELimit::Min)
+            return end;
+
+        // Nor can a maximum between two steps be written: the last step below it can.
+        const int64_t increment = Limit(operation, ELimit::Inc).Integer();
+        if (increment <= 1)
+            return end;
+        const int64_t min = Limit(operation, ELimit::Min).Integer();
+        return end.Integer() < min ? end : CNumber(end.Integer() - StepExcess(end.Integer(), min, increment));
+    });
 }
 
 std::string CNode::Text(COperation& operation)
@@ -283,7 +274,7 @@ std::string CNode::ReadText(COperation& operation)
 {
     const CNumber value = Value(operation);
     if (operation.verify)
-        Check(operation, value);
+        CheckHeld(operation, value);
     return value.ToString();
 }
 
@@ -301,7 +292,7 @@ CNumber CNode::GetNumber(bool verify, bool ignoreCache)
     const CNumber value = Value(operation);
     if (verify)
     {
-        Check(operation, value);
+        CheckHeld(operation, value);
         AskForError(operation);
     }
     return value;

@@ -88,6 +88,8 @@ protected:
     virtual void WriteText(COperation& operation, std::string_view text);
     /// Throws unless the node may hold the value.
     virtual void Check(COperation& operation, CNumber value);
+    /// Throws unless the value that the node has read is one that it may hold.
+    virtual void CheckHeld(COperation& operation, CNumber value) { Check(operation, value); }
 
     void RequireReadable(COperation& operation) const;
     void RequireWritable(COperation& operation) const;
@@ -100,7 +102,7 @@ protected:
 
 private:
     EAccessMode CombineAccess(COperation& operation) const;
-    int64_t NearestStep(COperation& operation, CNumber value);
+    int64_t Nearest(CNumber value) const;
 
     CNodeMap* m_map = nullptr;
     mutable Memo<EAccessMode> m_access;

@@ -43,6 +43,11 @@ int64_t CNumber::Rounded() const
     return std::llround(m_float);
 }
 
+int64_t CNumber::Truncated() const
+{
+    return m_isFloat ? CNumber(std::trunc(m_float)).Rounded() : m_integer;
+}
+
 CNumber CNumber::Clamped(bool toFloat) const
 {
     if (toFloat)
@@ -58,6 +63,16 @@ std::string CNumber::ToString() const
     const auto result =
         m_isFloat ? std::to_chars(text, std::end(text), m_float) : std::to_chars(text, std::end(text), m_integer);
     return {text, result.ptr};
+}
+
+int64_t StepExcess(int64_t value, int64_t min, int64_t increment)
+{
+    if (increment <= 1)
+        return 0;
+    if (min == kMinInteger)
+        return value % increment + (value % increment < 0 ? increment : 0);
+    return static_cast<int64_t>((static_cast<uint64_t>(value) - static_cast<uint64_t>(min)) %
+                                static_cast<uint64_t>(increment));
 }
 
 bool SkipHexPrefix(std::string_view& text)

@@ -36,6 +36,8 @@ public:
     double Float() const { return m_isFloat ? m_float : static_cast<double>(m_integer); }
     /// Rounds to the nearest integer; throws CArithmeticException where there is none.
     int64_t Integer() const { return m_isFloat ? Rounded() : m_integer; }
+    /// Drops the fraction, as an integer does that is calculated from one, so that it never lies beyond the fraction.
+    int64_t Truncated() const;
     /// The nearest value that the kind can hold, as suits the end of a range.
     CNumber Clamped(bool toFloat) const;
     CNumber As(bool toFloat) const { return toFloat ? CNumber(Float()) : CNumber(Integer()); }
@@ -58,6 +60,10 @@ inline bool operator<=(CNumber left, CNumber right)
 {
     return left.IsFloat() || right.IsFloat() ? left.Float() <= right.Float() : left.Integer() <= right.Integer();
 }
+
+/// How far `value`, which is not below `min`, lies above a step of `increment`. Without a minimum the steps count from
+/// 0.
+int64_t StepExcess(int64_t value, int64_t min, int64_t increment);
 
 /// Addresses and integer formulas wrap around, as a device's own arithmetic does.
 constexpr int64_t WrappingAdd(int64_t left, int64_t right)

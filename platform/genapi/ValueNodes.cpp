@@ -136,10 +136,17 @@ CNumber CNumberNode::OwnLimit(COperation& operation, ELimit limit)
         return given->Value(operation);
 
     CNode* const target = Target(operation);
-    if (!target || (limit == ELimit::Inc && target->IsFloat() != IsFloat()))
+    if (!target)
         return CHolderNode::OwnLimit(operation, limit);
     if (const CEnumerationNode* const enumeration = NumericEnumeration(operation))
+    {
+        if (limit == ELimit::Inc)
+            return CHolderNode::OwnLimit(operation, limit);
         return enumeration->NearestEntry(operation, limit == ELimit::Min ? -kMaxFloat : kMaxFloat).NumericValue();
+    }
+    // The steps of an integer are those of a float over it too, but a float's steps are none of an integer.
+    if (limit == ELimit::Inc && target->IsFloat() && !IsFloat())
+        return CHolderNode::OwnLimit(operation, limit);
     return target->Limit(operation, limit);
 }
 
@@ -153,10 +160,28 @@ void CBooleanNode::Take(ETag tag, IProperty& property)
         CHolderNode::Take(tag, property);
 }
 
+std::optional<bool> CBooleanNode::State(COperation& operation)
+{
+    const int64_t value = CHolderNode::Read(operation).Truncated();
+    if (value == m_on)
+        return true;
+    if (value == m_off)
+        return false;
+    return std::nullopt;
+}
+
+// Only the OnValue means true: any other value would turn into the OnValue when it is written back.
 CNumber CBooleanNode::Read(COperation& operation)
 {
-    const int64_t value = CHolderNode::Read(operation).Integer();
-    return CNumber::FromBool(value == m_on || value != m_off);
+    return CNumber::FromBool(State(operation).value_or(false));
+}
+
+void CBooleanNode::CheckHeld(COperation& operation, CNumber value)
+{
+    if (!State(operation))
+        Fail<GenICam::OutOfRangeException>("holds " + CHolderNode::Read(operation).ToString() + ", which is neither " +
+                                           std::to_string(m_on) + " nor " + std::to_string(m_off));
+    CHolderNode::CheckHeld(operation, value);
 }
 
 void CBooleanNode::Write(COperation& operation, CNumber value)

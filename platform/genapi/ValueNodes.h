@@ -72,6 +72,9 @@ private:
     CNumber Read(COperation& operation) override;
     void Write(COperation& operation, CNumber value) override;
     CNumber OwnLimit(COperation&, ELimit limit) override { return CNumber::FromBool(limit != ELimit::Min); }
+    void CheckHeld(COperation& operation, CNumber value) override;
+    /// Null where the node holds neither its OnValue nor its OffValue.
+    std::optional<bool> State(COperation& operation);
 
     int64_t m_on = 1;
     int64_t m_off = 0;
@@ -134,7 +137,7 @@ public:
     CEnumEntryNode& NearestEntry(COperation& operation, double numericValue) const;
 
 private:
-    CNumber Read(COperation& operation) override { return CHolderNode::Read(operation).Integer(); }
+    CNumber Read(COperation& operation) override { return CHolderNode::Read(operation).Truncated(); }
     std::string ReadText(COperation& operation) override;
     void WriteText(COperation& operation, std::string_view text) override;
     void Check(COperation& operation, CNumber value) override;

@@ -39,7 +39,7 @@ TEST(Formula, CalculatesInIntegers)
         {"0 && 1 / 0", 0}, {"X || 1 / 0", 1}, {"X ? 3 : 1 / 0", 3}, {"0 ? 1 : 0 ? 2 : 3", 3}, {"1 + (1 ? 0 ? 4 : 5 : 6)", 6},
         {"0xFFFFFFFFFFFFFFFF", -1}, {"0x1E+1", 31}, {"0x7FFFFFFFFFFFFFFF + 1", kMin}, {"(1 << 63) / -1", kMin},
         {"(1 << 63) % -1", 0}, {"ROUND(0x7FFFFFFFFFFFFFFF)", kMax}, {"ABS(C) * SGN(C) + NEG(1)", -4},
-        {"TRUNC(X * 1.5)", 10}, {"F * 2", 6}, {"B", 1}, {"M = M.Entry.Off", 1}, {"SUM * 2", 8},
+        {"TRUNC(X * 1.5)", 10}, {"X / 2.0", 3}, {"-X / 2.0", -3}, {"F * 2", 6}, {"B", 1}, {"M = M.Entry.Off", 1}, {"SUM * 2", 8},
         {"X.Min + X.Max + X.Inc + X.Value", 109}, {"Top.Max", 99},
         {Repeated("X = 0 ? 0 : ", 2000) + "4", 4}, {Repeated("1 + (", 100) + "0" + Repeated(")", 100), 100},
     };
@@ -88,7 +88,8 @@ TEST(Converter, TakesItsRangeFromTargetAndSlope)
     };
     const Case cases[] = {{"TO * 2", "Increasing", 0, 20},      {"5 - TO", "Decreasing", -5, 5},
                           {"5 - TO", "Automatic", -5, 5},       {"TO * 2", "Automatic", 0, 20},
-                          {"TO * 2", "Varying", -kHuge, kHuge}, {"100 / TO", "Decreasing", 10, kHuge}};
+                          {"TO * 2", "Varying", 0, 20},         {"5 - TO", "Varying", -5, 5},
+                          {"100 / TO", "Decreasing", 10, kHuge}};
     for (const Case& c : cases)
     {
         const CTestMap map(Held("Raw", 1, Tag("Min", 0) + Tag("Max", 10)) +
@@ -102,17 +103,62 @@ TEST(Converter, TakesItsRangeFromTargetAndSlope)
     EXPECT_EQ(unlimited.Int("Raw").GetValue(), -4);
 }
 
-TEST(Converter, WritesTheNearestStepOfAnIntegerAndKeepsToItsRange)
+TEST(Converter, AnIntegerFromFractionsKeepsItsRangeInsideThem)
 {
-    const CTestMap map(Held("Raw", 10, Tag("Min", 10) + Tag("Max", 32) + Tag("Inc", 4)) +
-                       Converter("Converter", "FROM * 10", "TO / 10", "Varying"));
-    for (const auto& [value, raw] : {std::pair{1.59, 14}, {1.61, 18}, {3.2, 30}, {1.0, 10}})
+    // A register that holds 0xFFFFFFFF, a quarter of it and a range between halves.
+    CTestMap map(Node("IntReg", "Raw", At(0)) + Converter("IntConverter", "FROM * 4.0", "TO / 4.0", "Increasing") +
+                 Node("SwissKnife", "Low", Formula("2.5")) + Node("SwissKnife", "High", Formula("7.5")) +
+                 Held("Between", 5, Tag("pMin", "Low") + Tag("pMax", "High")));
+    map.port.Poke(0, 0xFFFFFFFF);
+    auto& converted = map.Int("C");
+    EXPECT_EQ(converted.GetValue(), 1073741823);
+    EXPECT_EQ(converted.GetMax(), 1073741823);
+    converted.SetValue(converted.GetValue());
+    EXPECT_EQ(map.port.Peek(0), 4294967292U);
+    converted.SetValue(converted.GetMax());
+    EXPECT_EQ(converted.GetValue(), converted.GetMax());
+    EXPECT_EQ(map.Int("Between").GetMin(), 3);
+    EXPECT_EQ(map.Int("Between").GetMax(), 7);
+}
+
+TEST(Converter, WritesOnlyWhatReadsBack)
+{
+    // A rate over a period that moves in steps of 4 from 10 up to 32, and a float right over the period.
+    const CTestMap map(
+        Node("IntReg", "R", At(0, 1)) + Node("Enumeration", "M", Entry("Fine", 0) + Entry("Off", 1) + Tag("Value", 0)) +
+        Held("Raw", 10, Tag("pValue", "R") + Tag("Min", 10) + Tag("Max", 32) + Tag("Inc", 4)) +
+        Node("Converter", "C",
+             Variable("M", "M") + Tag("FormulaTo", "M = 0 ? 1000 / FROM : 0") +
+                 Tag("FormulaFrom", "M = 0 ? 1000 / TO : 0") + Tag("pValue", "Raw") + Tag("Slope", "Decreasing")) +
+        Node("Float", "Period", Tag("pValue", "Raw")) +
+        Node("IntConverter", "Fixed",
+             Tag("FormulaTo", "22") + Tag("FormulaFrom", "TO") + Tag("pValue", "Raw") + Tag("Slope", "Varying")));
+    auto& rate = map.Float("C");
+    EXPECT_EQ(map.Int("Raw").GetMax(), 30);
+    EXPECT_EQ(rate.GetMin(), 1000 / 30.0);
+    EXPECT_EQ(rate.GetMax(), 100);
+    for (const double value : {rate.GetMin(), rate.GetMax(), 1000 / 18.0 + 1e-9})
     {
-        map.Float("C").SetValue(value);
-        EXPECT_EQ(map.Int("Raw").GetValue(), raw) << value;
+        rate.SetValue(value);
+        EXPECT_NEAR(rate.GetValue(), value, 1e-6) << value;
     }
-    for (const double value : {0.9, 3.3, 1e30, std::numeric_limits<double>::quiet_NaN()})
-        EXPECT_THROW(map.Float("C").SetValue(value), OutOfRangeException) << value;
-    EXPECT_EQ(map.Float("C").GetValue(), 1.0);
+
+    auto& period = map.Float("Period");
+    EXPECT_EQ(period.GetInc(), 4);
+    period.SetValue(21.6);
+    EXPECT_EQ(map.Int("Raw").GetValue(), 22);
+
+    // These meet the period between two steps, beyond its range, or where the formula does not convert them back.
+    EXPECT_EQ(map.port.writes, 4);
+    for (const double value : {1000 / 15.0, 1000 / 16.4, 3.3, 1e30})
+        EXPECT_THROW(rate.SetValue(value), OutOfRangeException) << value;
+    EXPECT_THROW(period.SetValue(12.2), OutOfRangeException);
+    EXPECT_THROW(map.Int("Fixed").SetValue(14), OutOfRangeException);
+    map.Set("M", "Off");
+    EXPECT_THROW(rate.SetValue(50), OutOfRangeException);
+    EXPECT_EQ(map.port.writes, 4);
+
+    map.Int("Fixed").SetValue(22);
+    EXPECT_EQ(map.port.writes, 5);
 }
 } // namespace

@@ -199,14 +199,16 @@ TEST(Float, ALiteralBeyondTheDoublesBecomesTheNearestOne)
     EXPECT_EQ(map.Float("F").GetMax(), std::numeric_limits<double>::max());
 }
 
-TEST(Float, InheritsUnitAndIncrementOnlyFromAFloat)
+TEST(Float, InheritsUnitAndIncrementButGivesNoIncrementToAnInteger)
 {
     const CTestMap map(Node("Float", "Base", Tag("Value", 1) + Tag("Inc", "0.5") + Tag("Unit", "dB")) +
-                       Node("Float", "Over", Tag("pValue", "Base")) + Held("Whole", 2) +
-                       Node("Float", "OverWhole", Tag("pValue", "Whole")));
+                       Node("Float", "Over", Tag("pValue", "Base")) + Held("Whole", 2, Tag("Inc", 3)) +
+                       Node("Float", "OverWhole", Tag("pValue", "Whole")) +
+                       Node("Integer", "OverFloat", Tag("pValue", "Base")));
     EXPECT_EQ(map.Float("Over").GetInc(), 0.5);
     EXPECT_EQ(map.Float("Over").GetUnit(), "dB");
-    EXPECT_FALSE(map.Float("OverWhole").HasInc());
+    EXPECT_EQ(map.Float("OverWhole").GetInc(), 3);
+    EXPECT_EQ(map.Int("OverFloat").GetInc(), 1);
 }
 
 TEST(Enumeration, AcceptsOnlyItsAvailableEntries)
@@ -234,14 +236,21 @@ TEST(Enumeration, AcceptsOnlyItsAvailableEntries)
     EXPECT_EQ(mode.ToString(), "High");
 }
 
-TEST(Boolean, WritesItsOnAndOffValues)
+TEST(Boolean, WritesItsOnAndOffValuesAndTakesNoOtherValueForTrue)
 {
-    const CTestMap map(Node("Boolean", "B", Tag("pValue", "R") + Tag("OnValue", 0) + Tag("OffValue", 9)) +
-                       Node("IntReg", "R", At(0)));
-    EXPECT_TRUE(map.Get<IBoolean>("B").GetValue());
-    map.Get<IBoolean>("B").SetValue(false);
+    CTestMap map(Node("Boolean", "B", Tag("pValue", "R") + Tag("OnValue", 0) + Tag("OffValue", 9)) +
+                 Node("IntReg", "R", At(0)));
+    auto& flag = map.Get<IBoolean>("B");
+    EXPECT_TRUE(flag.GetValue(true));
+    flag.SetValue(false);
     EXPECT_EQ(map.port.Peek(0), 9U);
-    EXPECT_FALSE(map.Get<IBoolean>("B").GetValue());
+    EXPECT_FALSE(flag.GetValue(true));
+
+    map.port.Poke(0, 5);
+    EXPECT_FALSE(flag.GetValue(false, true));
+    EXPECT_EQ(flag.ToString(), "0");
+    EXPECT_THROW(flag.GetValue(true), OutOfRangeException);
+    EXPECT_THROW(flag.ToString(true), OutOfRangeException);
 }
 
 TEST(Command, WritesEveryTimeAndReportsTheDevicesError)
