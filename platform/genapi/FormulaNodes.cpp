@@ -98,38 +98,47 @@ CNumber CConverter::From(COperation& operation, CNumber target) const
 }
 
 // The formulas need not be each other's inverse, nor map every value onto one that the target can hold.
-void CConverter::RequireReturn(COperation& operation, CNumber value, CNumber converted)
+void CConverter::RequireReturn(COperation& operation, CNumber value, CNumber converted) const
 {
     const bool toInteger = !m_target->IsFloat();
     if (toInteger && converted.IsFloat() && !(std::abs(converted.Float()) < CNumber(kMaxInteger).Float()))
         return; // The target refuses it.
     const CNumber held = toInteger ? CNumber(converted.Integer()) : CNumber(converted.Float());
     const CNumber back = From(operation, held);
-    if (!IsFloat())
-    {
-        if (back.Integer() != value.Integer())
-            Fail<GenICam::OutOfRangeException>("cannot hold " + value.ToString() + ", which would read back as " +
-                                               back.ToString());
-        return;
-    }
 
-    // A float keeps its value to half the distance to its neighbours: those of an integer target, or the precision of
-    // a single-precision register.
-    double tolerance = std::ldexp(std::abs(back.Float()), -24);
-    if (toInteger)
-        for (const int64_t neighbour : {WrappingAdd(held.Integer(), -1), WrappingAdd(held.Integer(), 1)})
-        {
-            try
-            {
-                tolerance = std::max(tolerance, std::abs(From(operation, neighbour).Float() - back.Float()) / 2);
-            }
-            catch (const CArithmeticException&)
-            {
-            }
-        }
-    if (!(std::abs(back.Float() - value.Float()) <= tolerance))
+    // A float returns to the precision of what holds it: a single-precision register, or the steps of an integer.
+    const auto returns = [&] {
+        if (!IsFloat())
+            return back.Integer() == value.Integer();
+        const double distance = std::abs(back.Float() - value.Float());
+        return distance <= std::ldexp(std::abs(back.Float()), -24) ||
+               (toInteger && (distance <= HalfStep(operation, held.Integer(), back.Float(), 1) ||
+                              distance <= HalfStep(operation, held.Integer(), back.Float(), -1)));
+    };
+    if (!returns())
         Fail<GenICam::OutOfRangeException>("cannot hold " + value.ToString() + ", which would read back as " +
                                            back.ToString());
+}
+
+double CConverter::HalfStep(COperation& operation, int64_t held, double back, int64_t direction) const
+{
+    // A formula may round to coarser steps than the integer's, so that the next value lies many integers away.
+    for (unsigned doublings = 0; doublings < 63; ++doublings)
+    {
+        const int64_t other = WrappingAdd(held, WrappingMultiply(direction, int64_t{1} << doublings));
+        if ((other > held) != (direction > 0))
+            break;
+        try
+        {
+            if (const double found = From(operation, other).Float(); found != back)
+                return std::abs(found - back) / 2;
+        }
+        catch (const CArithmeticException&)
+        {
+            break;
+        }
+    }
+    return 0;
 }
 
 std::optional<CNumber> CConverter::ConvertedLimit(COperation& operation, ELimit limit)

@@ -160,5 +160,12 @@ TEST(Converter, WritesOnlyWhatReadsBack)
 
     map.Int("Fixed").SetValue(22);
     EXPECT_EQ(map.port.writes, 5);
+
+    // A value keeps to the steps in which the formula reads, however many integers they span.
+    const CTestMap coarse(Node("IntReg", "Raw", At(0)) +
+                          Converter("Converter", "FROM * 100", "ROUND(TO / 100)", "Increasing"));
+    coarse.Float("C").SetValue(4.3);
+    EXPECT_EQ(coarse.port.Peek(0), 430U);
+    EXPECT_EQ(coarse.Float("C").GetValue(), 4);
 }
 } // namespace
