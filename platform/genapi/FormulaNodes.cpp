@@ -170,8 +170,7 @@ CNumber CConverter::OwnLimit(COperation& operation, ELimit limit)
     if (m_slope == ESlope::Increasing || m_slope == ESlope::Decreasing)
         return ConvertedLimit(operation, m_slope == ESlope::Increasing ? limit : opposite).value_or(unlimited);
 
-    // A slope that varies with the variables is still one way at any time; the ends of the target tell which.
-
+    // A slope that varies with the variables still goes one way at any time, which the ends of the target tell.
     const auto same = ConvertedLimit(operation, limit);
     const auto other = ConvertedLimit(operation, opposite);
     if (!same || !other)

@@ -169,7 +169,8 @@ struct IEnumeration : virtual IValue
 
 struct IBoolean : virtual IValue
 {
-    /// True for the OnValue only. With `Verify`, a value that is neither OnValue nor OffValue is an OutOfRangeException.
+    /// True for the OnValue only. With `Verify`, a value that is neither OnValue nor OffValue throws
+    /// OutOfRangeException.
     virtual bool GetValue(bool Verify = false, bool IgnoreCache = false) = 0;
     virtual void SetValue(bool Value, bool Verify = true) = 0;
 };

@@ -170,7 +170,8 @@ std::optional<bool> CBooleanNode::State(COperation& operation)
     return std::nullopt;
 }
 
-// Only the OnValue means true: any other value would turn into the OnValue when it is written back.
+// A Boolean is on where it holds its OnValue. Any other value lies outside its range: a verified read reports that, and
+// one that does not verify reads false.
 CNumber CBooleanNode::Read(COperation& operation)
 {
     return CNumber::FromBool(State(operation).value_or(false));
