@@ -50,13 +50,15 @@ public:
     virtual double GetMax() = 0;
     /// Whether valid values are a constant step apart.
     virtual bool HasInc() = 0;
-    /// That step, or 0.0 when there is none.
+    /// That step, or 0.0 when there is none. A float that rests on a whole number of the camera's takes that number's
+    /// step.
     virtual double GetInc() = 0;
     /// The unit, or the empty text when there is none.
     virtual Orvesta::qvstring GetUnit() = 0;
     /// Reads the value.
     virtual double GetValue() = 0;
-    /// Writes the value, which must lie within the limits.
+    /// Writes the value, which must lie within the limits. A value that the camera cannot hold, to the float's own
+    /// precision and step, throws QV_STATUS_OUT_OF_RANGE rather than being stored as another.
     virtual void SetValue(double value) = 0;
 };
 
@@ -80,7 +82,7 @@ class QUOVAR_API IBoolFeature
 public:
     QUOVAR_INTERFACE(IBoolFeature);
 
-    /// Reads the value.
+    /// Reads the value: true where the camera holds the switch's on-value, false for any other.
     virtual bool GetValue() = 0;
     /// Writes the value.
     virtual void SetValue(bool value) = 0;
