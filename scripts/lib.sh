@@ -146,7 +146,8 @@ use_producers() {
 }
 
 # run_on_simulator <preset> <program> [argument]...
-# Runs a program of build/<preset>/bin from that build folder, with the simulated producers as its cameras.
+# Runs a program of build/<preset>/bin from that build folder, with the simulated producers as its cameras: those of
+# build/<preset>/lib, or only those of its subfolder $producers.
 run_on_simulator() (
     local preset=$1 program=$2
     shift 2
@@ -156,6 +157,6 @@ run_on_simulator() (
         folder=Z:$folder
         command=(in_wine_prefix wine "bin/$program.exe")
     fi
-    use_producers "$folder/lib"
+    use_producers "$folder/lib${producers:+/$producers}"
     "${command[@]}" "$@"
 )

@@ -142,6 +142,8 @@ std::string DescriptionText(Kind kind)
     std::string text = reinterpret_cast<const char*>(SourceOf(kind).xml);
     if (!Self().IsGigE())
         Replace(text, "<!--GigE-->", "<!--/GigE-->", "");
+    if (!Self().interfaceNamesDevices)
+        Replace(text, "<!--DeviceNames-->", "<!--/DeviceNames-->", "");
     Replace(text, "<!--Registers", "-->", registers);
     Replace(text, "<!--PixelFormats", "-->", PixelFormatEntries());
     Replace(text, "@ENDIANESS", "@", Self().IsGigE() ? "BigEndian" : "LittleEndian");

@@ -1,5 +1,10 @@
-// Compiled once for each producer, with SIM_TRANSPORT naming it.
+// Compiled once for each producer, with SIM_TRANSPORT naming it. SIM_INTERFACE_NAMES_DEVICES=0 takes the two
+// features away from its interface.
 #include "simulator/Identity.h"
+
+#ifndef SIM_INTERFACE_NAMES_DEVICES
+#define SIM_INTERFACE_NAMES_DEVICES 1
+#endif
 
 namespace sim
 {
@@ -11,7 +16,12 @@ const Identity& Self()
         {Transport::U3v, "U3V", "QvU3vProducer", Identity::Local},
         {Transport::Usb, "Custom", "QvUsbProducer", Identity::File},
     };
-    return kIdentities[static_cast<size_t>(Transport::SIM_TRANSPORT)];
+    static constexpr Identity kSelf = [] {
+        Identity self = kIdentities[static_cast<size_t>(Transport::SIM_TRANSPORT)];
+        self.interfaceNamesDevices = SIM_INTERFACE_NAMES_DEVICES != 0;
+        return self;
+    }();
+    return kSelf;
 }
 
 } // namespace sim

@@ -19,6 +19,9 @@ struct Identity
     const char* tlType;
     const char* name;
     Delivery cameraDescription; ///< The other modules' descriptions are always plain LOCAL.
+    /// Whether the interface has the features DeviceSerialNumber and DeviceUserID. Without them the serial number
+    /// and the user-defined name are told only by IFGetDeviceInfo and DevGetInfo, as with many producers.
+    bool interfaceNamesDevices = true;
 
     bool IsGigE() const { return transport == Transport::Gev; }
 };

@@ -181,6 +181,18 @@ DEVICE_INFORMATION GetDeviceInformation(const CGenTLLib* lib, IF_HANDLE iface, c
     return info;
 }
 
+void CompleteCommonDeviceInfo(const CGenTLLib* lib, IF_HANDLE iface, const std::string& id, COMMON_DEVICE_INFO& common)
+{
+    const CDeviceInformationFromID query(iface, id, lib);
+    for (const Row<std::string>& row : {Row<std::string>{DEVICE_INFO_SERIAL_NUMBER, common.serialNumber},
+                                        Row<std::string>{DEVICE_INFO_VERSION, common.version},
+                                        Row<std::string>{DEVICE_INFO_USER_DEFINED_NAME, common.userID}})
+    {
+        if (!row.field.valid)
+            Fill<&CQvInformation::_GetStringInfo, std::string>(query, {row});
+    }
+}
+
 DATASTREAM_INFORMATION GetDataStreamInformation(const CGenTLLib* lib, DS_HANDLE stream)
 {
     const CDataStreamInformationFromHandle query(stream, lib);

@@ -88,6 +88,10 @@ inline void CQvInformation::_GetPtrInfo(Commands commands, Outputs<void*> values
 TL_INFORMATION GetTLInformation(const CGenTLLib* lib);
 INTERFACE_INFORMATION GetInterfaceInformation(const CGenTLLib* lib, GenTL::TL_HANDLE tl, const std::string& id);
 DEVICE_INFORMATION GetDeviceInformation(const CGenTLLib* lib, GenTL::IF_HANDLE iface, const std::string& id);
+/// Asks the producer for the fields of the record that the interface's node map did not give, and asks nothing when
+/// it gave them all.
+void CompleteCommonDeviceInfo(const CGenTLLib* lib, GenTL::IF_HANDLE iface, const std::string& id,
+                              COMMON_DEVICE_INFO& common);
 DATASTREAM_INFORMATION GetDataStreamInformation(const CGenTLLib* lib, GenTL::DS_HANDLE stream);
 /// Runs once for every frame, and allocates nothing.
 BUFFER_INFORMATION GetBufferInformation(const CGenTLLib* lib, GenTL::DS_HANDLE stream, GenTL::BUFFER_HANDLE buffer);

@@ -2,6 +2,7 @@
 
 #include "TLClass/TLClassFeature/FeatureControl.h"
 #include "TLClass/TLClassInfo/Enumerators.h"
+#include "TLClass/TLClassInfo/QvInformation.h"
 #include "TLClass/TLClassMain/Device.h"
 #include "TLClass/TLClassMain/GcFactory.h"
 #include "TLClass/TLClassMain/HandleAgency.h"
@@ -159,6 +160,7 @@ bool CInterface::__RebuildDeviceList(const SourcePlace& place)
 
     for (size_t i = 0; i < records.size(); ++i)
     {
+        CompleteCommonDeviceInfo(m_lib, m_handle, records[i].id.value, commons[i]);
         records[i].common = &commons[i];
         records[i].special = specials[i];
     }

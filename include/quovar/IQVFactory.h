@@ -59,9 +59,11 @@ public:
     virtual QVSmartPtr<IQVDevice> OpenDeviceByIP(const Orvesta::qvstring& strIP, uint32_t accessMode) = 0;
     /// By MAC address, in the form "00-1A-2B-3C-4D-5E".
     virtual QVSmartPtr<IQVDevice> OpenDeviceByMAC(const Orvesta::qvstring& strMAC, uint32_t accessMode) = 0;
-    /// By serial number.
+    /// By serial number. The producer must report it, through the interface's feature DeviceSerialNumber or the GenTL
+    /// device information; a camera whose producer does neither has an empty one, and is not found this way.
     virtual QVSmartPtr<IQVDevice> OpenDeviceBySN(const Orvesta::qvstring& strSN, uint32_t accessMode) = 0;
-    /// By user-defined name.
+    /// By user-defined name. The producer must report it, through the interface's feature DeviceUserID or the GenTL
+    /// device information; a camera whose producer does neither has an empty one, and is not found this way.
     virtual QVSmartPtr<IQVDevice> OpenDeviceByUserID(const Orvesta::qvstring& strUserID, uint32_t accessMode) = 0;
     /// \}
 

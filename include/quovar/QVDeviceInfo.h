@@ -35,13 +35,14 @@ public:
     virtual Orvesta::qvstring GetVendorName() const = 0;
     /// The camera's model.
     virtual Orvesta::qvstring GetModelName() const = 0;
-    /// The serial number.
+    /// The serial number, from the interface's feature DeviceSerialNumber or else from the GenTL device information;
+    /// empty where the producer tells it in neither way.
     virtual Orvesta::qvstring GetSN() const = 0;
     /// A name made by the producer for showing to people.
     virtual Orvesta::qvstring GetDisplayName() const = 0;
     /// The producer's ID of the camera.
     virtual Orvesta::qvstring GetDeviceID() const = 0;
-    /// The user-defined name. IQVDevice::GetDeviceInfo refreshes it from the camera.
+    /// The user-defined name, found as the serial number is. IQVDevice::GetDeviceInfo refreshes it from the camera.
     virtual Orvesta::qvstring GetUserID() const = 0;
     /// How the camera could be opened at the time it was listed.
     virtual QV_ACCESS_STATUS GetAccessStatus() const = 0;

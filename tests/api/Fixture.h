@@ -130,7 +130,7 @@ protected:
     static constexpr const char* kColor = sim::kGevColor.serial;
     static constexpr const char* kTwoStreams = sim::kU3vColor.serial;
 
-    explicit Api(sim::CSimulator::Extensions extensions = sim::CSimulator::WithExtensions) : simulator(extensions) {}
+    explicit Api(sim::CSimulator::Variant variant = sim::CSimulator::WithExtensions) : simulator(variant) {}
 
     void TearDown() override
     {

@@ -13,10 +13,7 @@ constexpr sim::Address kNewAddress{sim::Ip(192, 168, 10, 77), sim::Ip(255, 255, 
 class GigE : public Api
 {
 protected:
-    explicit GigE(sim::CSimulator::Extensions extensions = sim::CSimulator::WithExtensions) : Api(extensions)
-    {
-        factory.Init();
-    }
+    explicit GigE(sim::CSimulator::Variant variant = sim::CSimulator::WithExtensions) : Api(variant) { factory.Init(); }
 
     void Configure(const char* mac, uint32_t mode = sim::kStaticIp)
     {

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -233,6 +234,53 @@ TEST_F(Descriptions, CanBeReplaced)
     uint32_t urls = 1;
     EXPECT_OK(consumer.api.GCGetNumPortURLs(consumer.stream, &urls));
     EXPECT_EQ(urls, 0U);
+}
+
+class WithoutDeviceNames : public testing::Test
+{
+protected:
+    void TearDown() override { EXPECT_THAT(simulator.Leaks(), IsEmpty()); }
+
+    const CSimulator simulator{CSimulator::WithoutDeviceNames};
+};
+
+TEST_F(WithoutDeviceNames, TheProducerTellsThemOnlyAsDeviceInformation)
+{
+    Consumer consumer(simulator);
+    CFeatures adapter(consumer, consumer.iface);
+    EXPECT_THROW(adapter["DeviceSerialNumber"], std::invalid_argument);
+    EXPECT_THROW(adapter["DeviceUserID"], std::invalid_argument);
+    EXPECT_EQ(adapter["DeviceVersion"], kDeviceVersion);
+
+    consumer.Open();
+    const std::string id = DeviceIdOf(kGevMono);
+    const Api& api = consumer.api;
+    const auto fromInterface = [&](DEVICE_INFO_CMD command, INFO_DATATYPE* type, char* text, size_t* size) {
+        return api.IFGetDeviceInfo(consumer.iface, id.c_str(), command, type, text, size);
+    };
+    const auto fromDevice = [&](DEVICE_INFO_CMD command, INFO_DATATYPE* type, char* text, size_t* size) {
+        return api.DevGetInfo(consumer.device, command, type, text, size);
+    };
+    const std::pair<DEVICE_INFO_CMD, std::string> expected[] = {{DEVICE_INFO_USER_DEFINED_NAME, kGevMono.userId},
+                                                                {DEVICE_INFO_SERIAL_NUMBER, kGevMono.serial},
+                                                                {DEVICE_INFO_VERSION, kDeviceVersion}};
+    for (const auto& query : {std::function(fromInterface), std::function(fromDevice)})
+    {
+        for (const auto& [command, text] : expected)
+        {
+            SCOPED_TRACE(command);
+            INFO_DATATYPE type = INFO_DATATYPE_UNKNOWN;
+            size_t size = 0;
+            EXPECT_OK(query(command, &type, nullptr, &size));
+            EXPECT_EQ(type, INFO_DATATYPE_STRING);
+            ASSERT_EQ(size, text.size() + 1);
+            std::vector<char> buffer(size, 'x');
+            size_t room = size - 1;
+            EXPECT_EQ(query(command, nullptr, buffer.data(), &room), GC_ERR_BUFFER_TOO_SMALL);
+            EXPECT_OK(query(command, &type, buffer.data(), &size));
+            EXPECT_EQ(buffer.data(), text);
+        }
+    }
 }
 
 } // namespace

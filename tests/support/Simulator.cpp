@@ -166,14 +166,15 @@ void CGate::Pass()
     m_changed.wait(lock, [&] { return m_released; });
 }
 
-CSimulator::CSimulator(Extensions extensions) : m_extensions(extensions)
+CSimulator::CSimulator(Variant variant) : m_variant(variant)
 {
     for (const Transport transport : kTransports)
         Control(transport).Reset();
     TheWatcher().With([](Watcher::State& s) { s = {}; });
 
-    const std::string first = extensions == WithoutExtensions ? Folder() + "/without-extensions;" : "";
-    os::SetEnvironment("GENICAM_GENTL64_PATH", first + Folder());
+    // The library takes the first file of a name that it finds.
+    const std::string gevFolder = GevFolder();
+    os::SetEnvironment("GENICAM_GENTL64_PATH", gevFolder == Folder() ? Folder() : gevFolder + ";" + Folder());
     for (const char* name : {"QUOVAR_GENICAM_ROOT", "QUOVAR_GENICAM_LOG_CONFIG", "QUOVAR_GENICAM_CACHE"})
         os::SetEnvironment(name, Folder());
 }
@@ -196,10 +197,15 @@ std::string CSimulator::FileName(Transport transport)
     return kNames[static_cast<size_t>(transport)];
 }
 
+std::string CSimulator::GevFolder() const
+{
+    constexpr const char* kSubfolders[] = {"", "/without-extensions", "/without-device-names"};
+    return Folder() + kSubfolders[m_variant];
+}
+
 std::string CSimulator::Path(Transport transport) const
 {
-    const bool lacking = transport == Transport::Gev && m_extensions == WithoutExtensions;
-    return os::JoinPath(lacking ? Folder() + "/without-extensions" : Folder(), FileName(transport));
+    return os::JoinPath(transport == Transport::Gev ? GevFolder() : Folder(), FileName(transport));
 }
 
 const Api& CSimulator::Functions(Transport transport) const

@@ -54,13 +54,17 @@ private:
 class CSimulator
 {
 public:
-    enum Extensions
+    /// Which GigE producer is loaded. The other two are always the usual ones.
+    enum Variant
     {
-        WithExtensions,
-        WithoutExtensions, ///< The GigE producer lacks IFIpConfiguration, IFForceIp and IFResetDevice.
+        WithExtensions,    ///< The usual one.
+        WithoutExtensions, ///< It lacks IFIpConfiguration, IFForceIp and IFResetDevice.
+        /// Its interface lacks the features DeviceSerialNumber and DeviceUserID, which only IFGetDeviceInfo and
+        /// DevGetInfo tell.
+        WithoutDeviceNames,
     };
 
-    explicit CSimulator(Extensions extensions = WithExtensions);
+    explicit CSimulator(Variant variant = WithExtensions);
     /// Ends all faults and releases all gates. What is open stays open.
     ~CSimulator();
     CSimulator(const CSimulator&) = delete;
@@ -152,7 +156,10 @@ private:
     IControl& ControlOf(const std::string& serial) const;
     void Watch() const;
 
-    Extensions m_extensions;
+    /// Where the GigE producer lies.
+    std::string GevFolder() const;
+
+    Variant m_variant;
 };
 
 std::ostream& operator<<(std::ostream& out, Function function);
