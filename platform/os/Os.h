@@ -141,7 +141,9 @@ enum class WriteResult
     CannotOpen,
     CannotWrite,
 };
-/// Writes the text with the system's line ends. After a failure, a file that was there is still whole.
+/// Writes the text with the system's line ends. The text goes to a new file beside the old one, which then takes its
+/// place, so that after a failure a file that was there is still whole. Only where the folder refuses that, and the
+/// file itself may be written, is the file written over in place; a failure then may leave it cut short.
 WriteResult ReplaceTextFile(const std::wstring& path, std::string_view text);
 
 } // namespace os

@@ -407,12 +407,20 @@ bool WriteAndClose(int file, std::string_view text)
     return close(file) == 0 && stored;
 }
 
-WriteResult WriteInPlace(const std::string& path, std::string_view text)
+/// `flags` may add O_TRUNC, for a regular file.
+WriteResult WriteInPlace(const std::string& path, std::string_view text, int flags = 0)
 {
-    const int file = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    const int file = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags);
     if (file < 0)
         return WriteResult::CannotOpen;
     return WriteAndClose(file, text) ? WriteResult::Written : WriteResult::CannotWrite;
+}
+
+/// A folder that refuses to take a new file, or to let the caller replace one of another user's, as a folder with the
+/// sticky bit does, may still hold a file that the caller may write.
+bool RefusesReplacing(int error)
+{
+    return error == EACCES || error == EPERM;
 }
 
 WriteResult WriteBesideAndRename(const fs::path& path, std::string_view text, const struct stat* old)
@@ -424,6 +432,8 @@ WriteResult WriteBesideAndRename(const fs::path& path, std::string_view text, co
         scratch = path.parent_path() / portable::NextScratchName(static_cast<unsigned long>(getpid()));
         file = open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666);
     } while (file < 0 && errno == EEXIST);
+    if (file < 0 && old && RefusesReplacing(errno))
+        return WriteInPlace(path, text, O_TRUNC);
     if (file < 0)
         return errno == ENOSPC || errno == EDQUOT ? WriteResult::CannotWrite : WriteResult::CannotOpen;
 
@@ -434,10 +444,17 @@ WriteResult WriteBesideAndRename(const fs::path& path, std::string_view text, co
             std::ignore = fchown(file, static_cast<uid_t>(-1), old->st_gid);
         fchmod(file, old->st_mode & 07777);
     }
-    if (WriteAndClose(file, text) && rename(scratch.c_str(), path.c_str()) == 0)
+    if (!WriteAndClose(file, text))
+    {
+        unlink(scratch.c_str());
+        return WriteResult::CannotWrite;
+    }
+    if (rename(scratch.c_str(), path.c_str()) == 0)
         return WriteResult::Written;
+    const int error = errno;
     unlink(scratch.c_str());
-    return WriteResult::CannotWrite;
+    // The whole text fitted on the disk, so writing it over the old one is as safe as it can be made here.
+    return old && RefusesReplacing(error) ? WriteInPlace(path, text, O_TRUNC) : WriteResult::CannotWrite;
 }
 
 } // namespace

@@ -334,7 +334,17 @@ void CopyPermissions(const std::wstring& from, const std::wstring& to)
         SetFileSecurityW(to.c_str(), DACL_SECURITY_INFORMATION, descriptor.data());
 }
 
-WriteResult WriteBesideAndRename(const std::wstring& path, std::string_view text)
+WriteResult WriteInPlace(const std::wstring& path, std::string_view text)
+{
+    OwnedHandle file = OpenForWriting(path, TRUNCATE_EXISTING);
+    if (!file)
+        return WriteResult::CannotOpen;
+    return WriteAndClose(std::move(file), text) ? WriteResult::Written : WriteResult::CannotWrite;
+}
+
+/// `replacing` tells whether a file is there. A folder that refuses a new file, or the replacement of one, may still
+/// hold a file that the caller may write.
+WriteResult WriteBesideAndRename(const std::wstring& path, std::string_view text, bool replacing)
 {
     const std::wstring folder = path.substr(0, path.find_last_of(L"\\/:") + 1);
     std::wstring scratch;
@@ -347,15 +357,24 @@ WriteResult WriteBesideAndRename(const std::wstring& path, std::string_view text
         file = OpenForWriting(scratch, CREATE_NEW);
         error = GetLastError();
     }
+    if (!file && replacing && error == ERROR_ACCESS_DENIED)
+        return WriteInPlace(path, text);
     if (!file)
         return error == ERROR_DISK_FULL ? WriteResult::CannotWrite : WriteResult::CannotOpen;
 
     // ReplaceFile would keep the permissions, but takes several steps and can fail with the old file already gone.
     CopyPermissions(path, scratch);
-    if (WriteAndClose(std::move(file), text) && MoveFileExW(scratch.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (!WriteAndClose(std::move(file), text))
+    {
+        DeleteFileW(scratch.c_str());
+        return WriteResult::CannotWrite;
+    }
+    if (MoveFileExW(scratch.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
         return WriteResult::Written;
+    error = GetLastError();
     DeleteFileW(scratch.c_str());
-    return WriteResult::CannotWrite;
+    // The whole text fitted on the disk, so writing it over the old one is as safe as it can be made here.
+    return replacing && error == ERROR_ACCESS_DENIED ? WriteInPlace(path, text) : WriteResult::CannotWrite;
 }
 
 } // namespace
@@ -389,7 +408,8 @@ WriteResult ReplaceTextFile(const std::wstring& path, std::string_view text)
 {
     OwnedHandle old = OpenForWriting(path, OPEN_EXISTING);
     if (!old)
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? WriteBesideAndRename(path, text) : WriteResult::CannotOpen;
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? WriteBesideAndRename(path, text, false)
+                                                      : WriteResult::CannotOpen;
     if (GetFileType(old.get()) != FILE_TYPE_DISK)
         return WriteAndClose(std::move(old), text) ? WriteResult::Written : WriteResult::CannotWrite;
 
@@ -398,7 +418,7 @@ WriteResult ReplaceTextFile(const std::wstring& path, std::string_view text)
     // Wine, run by root, opens even a read-only file for writing.
     if (GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY)
         return WriteResult::CannotOpen;
-    return WriteBesideAndRename(target, text);
+    return WriteBesideAndRename(target, text, true);
 }
 
 } // namespace os

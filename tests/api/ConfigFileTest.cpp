@@ -174,6 +174,25 @@ TEST_F(ConfigFile, ExportWritesTheEnvelopeAndTheStreamableFeaturesOnly)
     EXPECT_EQ(exported, streamable);
 }
 
+TEST_F(ConfigFile, CameraThatMarksNoFeatureStreamableKeepsNoneOfItsOwn)
+{
+    const std::string mark = "<Streamable>Yes</Streamable>";
+    std::string description = simulator.Description(sim::Transport::Gev, sim::Kind::RemotePort);
+    for (size_t at = description.find(mark); at != std::string::npos; at = description.find(mark, at))
+        description.erase(at, mark.size());
+    simulator.EditCamera(kMono, [&](sim::Camera& camera) { camera.remotePort.description = description; });
+    OpenedCamera camera = Open();
+    camera.device->ExportConfigFile(path.c_str());
+    const std::string text = Read(path);
+    const size_t local = text.find("Local device features");
+    EXPECT_THAT(text.substr(0, local), AllOf(HasSubstr("Remote device features"), Not(HasSubstr("\t"))));
+    EXPECT_THAT(text.substr(local), HasSubstr("LinkPriority\t"));
+
+    camera.features->GetIntFeature("Width")->SetValue(48);
+    camera.device->ImportConfigFile(path.c_str());
+    EXPECT_EQ(camera.features->GetIntFeature("Width")->GetValue(), 48);
+}
+
 TEST_F(ConfigFile, FileOfEitherSystemIsImported)
 {
     const std::string lineFeeds = Read(QUOVAR_SAVED_SETTINGS);

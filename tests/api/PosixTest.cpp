@@ -1,10 +1,14 @@
-// What only a POSIX system lets a test arrange: string resources that change while it runs, UTF-8 paths and a full
-// disk.
+// What only a POSIX system lets a test arrange: string resources that change while it runs, UTF-8 paths, a full disk
+// and another user.
 #include "tests/api/Fixture.h"
 
 #include <csignal>
 #include <cstdlib>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace testing;
 
@@ -54,6 +58,75 @@ TEST_F(ConfigFile, FullDiskIsReportedAndLeavesTheOldFileWhole)
     EXPECT_EQ(status, -1);
     EXPECT_EQ(Read(path), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+/// Runs the call in a child process that has become the user nobody, and gives the status that it ends with there.
+int32_t StatusAsNobody(const Step& call)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr)
+        return INT32_MIN;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const bool switched = setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
+        // The exit code carries the status, which lies between -14 and 0.
+        _exit(switched ? -StatusOf(call) : 100);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? -WEXITSTATUS(status) : INT32_MIN;
+}
+
+TEST_F(ConfigFile, ExportWritesInPlaceWhereTheFolderRefusesAFileBesideIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "Only root can become another user";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    using std::filesystem::perms;
+    const struct
+    {
+        perms folder;
+        bool nobodysFile; ///< Or root's.
+        perms file;
+        int32_t status;
+    } cases[] = {
+        {perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec, true,
+         perms::owner_read | perms::owner_write, 0},
+        // Where only the owner of a file may replace it.
+        {perms::all | perms::sticky_bit, false, perms::all, 0},
+        {perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec, true,
+         perms::owner_read, -1},
+    };
+    const std::string old = "FileVersion: 1.0\n" + std::string(100'000, '#') + "\n";
+    std::vector<std::string> exported;
+    for (size_t row = 0; row < std::size(cases); ++row)
+    {
+        SCOPED_TRACE(row);
+        std::ofstream(path, std::ios::binary) << old;
+        const uid_t owner = cases[row].nobodysFile ? nobody->pw_uid : 0;
+        ASSERT_EQ(chown(path.c_str(), owner, owner == 0 ? 0 : nobody->pw_gid), 0);
+        std::filesystem::permissions(path, cases[row].file);
+        std::filesystem::permissions(folder, cases[row].folder);
+
+        const int32_t status = StatusAsNobody([&] {
+            factory.Init();
+            Discover();
+            OpenedCamera(kMono).device->ExportConfigFile(path.c_str());
+        });
+        EXPECT_EQ(status, cases[row].status);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+        if (status != 0)
+            EXPECT_EQ(Read(path), old);
+        else
+            exported.push_back(Read(path));
+    }
+    std::filesystem::permissions(folder, perms::owner_all);
+    std::filesystem::remove(path);
+    OpenedCamera camera = Open();
+    camera.device->ExportConfigFile(path.c_str());
+    EXPECT_THAT(exported, ElementsAre(Read(path), Read(path)));
 }
 
 } // namespace
