@@ -45,7 +45,8 @@ public:
     /// the list. These become the known cameras, which can be opened. The entries are valid for as long as they are
     /// held. Throws QV_STATUS_INVALID_PARAMETER when the list is not empty.
     virtual void UpdateDeviceList(uint32_t timeoutMs, Orvesta::TList_vector& list) = 0;
-    /// As UpdateDeviceList, but also finds GigE cameras whose address lies outside the adapter's subnet.
+    /// As UpdateDeviceList, but also finds GigE cameras whose address lies outside the adapter's subnet. This needs the
+    /// interface feature DeviceUpdateListMode; on an interface without it, the search is that of UpdateDeviceList.
     virtual void UpdateAllDeviceList(uint32_t timeoutMs, Orvesta::TList_vector& list) = 0;
 
     /// \name Opening a camera
@@ -69,9 +70,10 @@ public:
 
     /// \name Commands to a GigE camera that need not be known or reachable by IP
     /// Each searches all adapters for the MAC address, in the form "00-1A-2B-3C-4D-5E", and leaves the known cameras as
-    /// they are. The other arguments go to the producer unchanged, which defines their meaning. Each throws
-    /// QV_STATUS_INVALID_PARAMETER for an empty MAC address or another mode, QV_STATUS_NOT_FOUND_DEVICE, and
-    /// QV_STATUS_ERROR when the producer lacks the command.
+    /// they are. The other arguments go to the producer unchanged, which defines their meaning. Each needs the
+    /// producer's extension function IFIpConfiguration, IFForceIp or IFResetDevice, which are not standard GenTL. Each
+    /// throws QV_STATUS_INVALID_PARAMETER for an empty MAC address or another mode, QV_STATUS_NOT_FOUND_DEVICE, and
+    /// QV_STATUS_ERROR with "The TL library is not complete" when the producer lacks its function.
     /// \{
     /// Sets how the camera gets its address; the mode is 4, 5, 6 or 7.
     virtual void GigEIpConfiguration(const Orvesta::qvstring& strDeviceMacAddress, uint32_t mode,
