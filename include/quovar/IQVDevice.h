@@ -67,8 +67,9 @@ public:
     /// Saves the streamable features of the camera, the device module and the first stream to a text file; a camera
     /// whose description marks none gives a section without features, whose import changes nothing. The path is in
     /// the ANSI code page on Windows and in UTF-8 elsewhere. The text goes to a new file beside an existing one, which
-    /// it then replaces, so that a failure leaves the existing file as it was. Where the folder allows no new file, or
-    /// no replacement, an existing file that may be written is written over in place; a failure may then cut it short.
+    /// it then replaces, so that a failure leaves the existing file as it was. Where the folder allows no new file (or,
+    /// outside Windows, lets only a file's owner replace it), an existing file that may be written is written over in
+    /// place; a failure may then cut it short.
     /// Throws QV_STATUS_INVALID_PARAMETER for an empty path, QV_STATUS_INVALID_CALL unless every stream of the camera
     /// is open and none is grabbing, and QV_STATUS_ERROR when the file cannot be written.
     virtual void ExportConfigFile(const Orvesta::qvstring& path) = 0;

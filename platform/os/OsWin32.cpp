@@ -342,8 +342,8 @@ WriteResult WriteInPlace(const std::wstring& path, std::string_view text)
     return WriteAndClose(std::move(file), text) ? WriteResult::Written : WriteResult::CannotWrite;
 }
 
-/// `replacing` tells whether a file is there. A folder that refuses a new file, or the replacement of one, may still
-/// hold a file that the caller may write.
+/// `replacing` tells whether a file is there. A folder that refuses a new file may still hold a file that the caller
+/// may write.
 WriteResult WriteBesideAndRename(const std::wstring& path, std::string_view text, bool replacing)
 {
     const std::wstring folder = path.substr(0, path.find_last_of(L"\\/:") + 1);
@@ -364,17 +364,11 @@ WriteResult WriteBesideAndRename(const std::wstring& path, std::string_view text
 
     // ReplaceFile would keep the permissions, but takes several steps and can fail with the old file already gone.
     CopyPermissions(path, scratch);
-    if (!WriteAndClose(std::move(file), text))
-    {
-        DeleteFileW(scratch.c_str());
-        return WriteResult::CannotWrite;
-    }
-    if (MoveFileExW(scratch.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    // A refused replacement is not written in place: it looks the same as a file that another program holds open.
+    if (WriteAndClose(std::move(file), text) && MoveFileExW(scratch.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
         return WriteResult::Written;
-    error = GetLastError();
     DeleteFileW(scratch.c_str());
-    // The whole text fitted on the disk, so writing it over the old one is as safe as it can be made here.
-    return replacing && error == ERROR_ACCESS_DENIED ? WriteInPlace(path, text) : WriteResult::CannotWrite;
+    return WriteResult::CannotWrite;
 }
 
 } // namespace
