@@ -6,9 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -143,6 +146,115 @@ void BareLoop(benchmark::State& state)
     MeasureFrames(state, tallies);
 }
 
+/// Lets a thread pass only while it is open. Each road of frames passes it once a frame, so that a closed gate holds
+/// the road still and costs it nothing.
+class CGate
+{
+public:
+    void Pass()
+    {
+        if (m_open.load(std::memory_order_acquire))
+            return;
+        std::unique_lock lock(m_mutex);
+        ++m_held;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open.load(std::memory_order_relaxed); });
+        --m_held;
+    }
+
+    void Open(bool open)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_open.store(open, std::memory_order_release);
+        }
+        m_changed.notify_all();
+    }
+
+    /// Closes the gate and waits until a thread is held at it.
+    void CloseOnThread()
+    {
+        Open(false);
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_held > 0; });
+    }
+
+private:
+    std::atomic<bool> m_open{false};
+    std::mutex m_mutex; // guards m_held
+    std::condition_variable m_changed;
+    size_t m_held = 0;
+};
+
+struct GatedTally : Tally
+{
+    void OnCaptureCallback(QVSmartPtr<IImageData>&, void*) override
+    {
+        gate.Pass();
+        Count();
+    }
+
+    CGate gate;
+};
+
+/// The processor time of the whole process for each frame of one road, while the gates of the others are closed.
+double NanosecondsPerFrame(CGate& gate, const Tally& tally)
+{
+    gate.Open(true);
+    const uint64_t warm = tally.frames + 2 * kBufferCount;
+    while (tally.frames < warm)
+        std::this_thread::yield();
+    const uint64_t frames = tally.frames;
+    const std::clock_t start = std::clock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double nanoseconds = 1e9 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    const auto count = static_cast<double>(tally.frames - frames);
+    gate.CloseOnThread();
+    return nanoseconds / count;
+}
+
+/// One camera delivers frames by callback and another to a bare loop, in turns, each iteration one window of each.
+void CallbackInTurns(benchmark::State& state)
+{
+    const sim::CSimulator simulator;
+    AddUnpacedCameras(simulator, 2, kSmallSide, kSmallSide);
+    GatedTally byCallback;
+    GatedTally bare;
+    const CLibrary library;
+    Discover();
+    OpenedCamera callbackCamera(SerialOf(0));
+    callbackCamera.stream->SetAcqusitionBufferNumber(kBufferCount);
+    callbackCamera.stream->RegisterCaptureCallback(&byCallback, nullptr);
+    callbackCamera.Start();
+    OpenedCamera bareCamera(SerialOf(1));
+    bareCamera.stream->SetAcqusitionBufferNumber(kBufferCount);
+    bareCamera.Start();
+
+    const sim::Api& api = simulator.Functions(sim::Transport::U3v);
+    const std::vector<sim::OpenItem> events = simulator.OpenItems(sim::Kind::Event);
+    const auto event =
+        std::find_if(events.begin(), events.end(), [](const sim::OpenItem& item) { return item.name == SerialOf(1); });
+    std::jthread receiver([&](const std::stop_token& stop) {
+        while (!stop.stop_requested())
+        {
+            bare.gate.Pass();
+            ReceiveBare(api, event->parent, event->handle);
+            bare.Count();
+        }
+    });
+
+    std::vector<double> ratios;
+    for ([[maybe_unused]] auto pair : state)
+    {
+        const double callback = NanosecondsPerFrame(byCallback.gate, byCallback);
+        ratios.push_back(callback / NanosecondsPerFrame(bare.gate, bare));
+    }
+    ReportRatios(state, std::move(ratios));
+    receiver.request_stop();
+    bare.gate.Open(true);
+    byCallback.gate.Open(true);
+}
+
 void GetImage(benchmark::State& state)
 {
     const sim::CSimulator simulator;
@@ -210,6 +322,7 @@ void Discovery(benchmark::State& state)
 
 BENCHMARK(CallbackRoad)->Arg(1)->Arg(4)->Iterations(1);
 BENCHMARK(BareLoop)->Iterations(1);
+BENCHMARK(CallbackInTurns)->Iterations(41)->Repetitions(1);
 BENCHMARK(GetImage)->UseRealTime();
 BENCHMARK(CopyFrame)->UseRealTime();
 BENCHMARK(GetCachedFeature);
@@ -217,7 +330,7 @@ BENCHMARK(Discovery)->Arg(1)->Arg(8)->Iterations(3);
 
 const bool kFigures =
     AddFigure({"Processor time for a frame by callback / a bare loop of the same GenTL calls", "CallbackRoad/1",
-               "BareLoop", 1.2, "nsPerFrame"}) &&
+               "BareLoop", 1.2, "nsPerFrame", "CallbackInTurns"}) &&
     AddFigure({"Allocations for frames by callback", "CallbackRoad/1", "", 0, "allocations"}) &&
     AddFigure({"Processor time for a frame with four cameras / with one", "CallbackRoad/4", "CallbackRoad/1", 1.25,
                "nsPerFrame"}) &&

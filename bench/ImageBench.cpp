@@ -7,8 +7,14 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -40,17 +46,28 @@ void Repeat(benchmark::State& state, const std::function<void()>& work)
 
 using Work = std::function<void(CImageData&)>;
 
-/// As in a capture callback, each iteration gives the image a new frame.
-void TimeQuovar(benchmark::State& state, uint32_t format, const Work& work)
+/// Our side of a comparison. As in a capture callback, each call gives the image a new frame.
+class COurs
 {
-    const cv::Mat frame = MakeFrame(format);
-    const FRAME_DESCRIPTION description{0, 1, kWidth, kHeight, frame.total() * frame.elemSize(), format, 0};
-    CImageData image(IMAGE_BUFFER_REFERENCE);
-    Repeat(state, [&] {
-        image.Adopt(description, frame.data);
-        work(image);
-    });
-}
+public:
+    COurs(const cv::Mat& frame, uint32_t format, Work work)
+        : m_frame(frame), m_description{0, 1, kWidth, kHeight, frame.total() * frame.elemSize(), format, 0},
+          m_work(std::move(work))
+    {
+    }
+
+    void operator()()
+    {
+        m_image.Adopt(m_description, m_frame.data);
+        m_work(m_image);
+    }
+
+private:
+    const cv::Mat m_frame;
+    const FRAME_DESCRIPTION m_description;
+    const Work m_work;
+    CImageData m_image{IMAGE_BUFFER_REFERENCE};
+};
 
 struct OpenCvImages
 {
@@ -61,11 +78,66 @@ struct OpenCvImages
 
 using OpenCvWork = void (*)(OpenCvImages&);
 
-void TimeOpenCv(benchmark::State& state, uint32_t format, OpenCvWork work)
+/// OpenCV's side of a comparison.
+class COpenCv
 {
-    cv::setNumThreads(0);
-    OpenCvImages images{MakeFrame(format)};
-    Repeat(state, [&] { work(images); });
+public:
+    COpenCv(const cv::Mat& frame, OpenCvWork work) : m_images{frame}, m_work(work) { cv::setNumThreads(0); }
+
+    void operator()() { m_work(m_images); }
+
+private:
+    OpenCvImages m_images;
+    const OpenCvWork m_work;
+};
+
+void BackToBack(benchmark::State& state, uint32_t format, const Work& work)
+{
+    COurs ours(MakeFrame(format), format, work);
+    Repeat(state, std::ref(ours));
+}
+
+void OpenCvBackToBack(benchmark::State& state, uint32_t format, OpenCvWork work)
+{
+    COpenCv theirs(MakeFrame(format), work);
+    Repeat(state, std::ref(theirs));
+}
+
+double Median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+template <class Call>
+double Seconds(Call& call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// Each iteration times one call of ours and then one of OpenCV's on the same frame, so that each finds the caches as
+/// the other left them, as a frame does in an application that does other work between frames.
+void InTurns(benchmark::State& state, uint32_t format, const Work& work, OpenCvWork openCvWork)
+{
+    const cv::Mat frame = MakeFrame(format);
+    COurs ours(frame, format, work);
+    COpenCv theirs(frame, openCvWork);
+    ours();
+    theirs();
+    std::vector<double> ratios;
+    std::vector<double> ourSeconds;
+    std::vector<double> theirSeconds;
+    for ([[maybe_unused]] auto pair : state)
+    {
+        ourSeconds.push_back(Seconds(ours));
+        theirSeconds.push_back(Seconds(theirs));
+        ratios.push_back(ourSeconds.back() / theirSeconds.back());
+    }
+    ReportRatios(state, std::move(ratios));
+    state.counters["ourMs"] = 1e3 * Median(std::move(ourSeconds));
+    state.counters["theirMs"] = 1e3 * Median(std::move(theirSeconds));
 }
 
 Work Process(bool isColor, bool accelerate, bool everything)
@@ -111,16 +183,39 @@ void ImproveColor(OpenCvImages& images)
     cv::LUT(images.result, images.lut, images.result);
 }
 
+/// The least that any conversion to RGB costs: writing the image, with the fastest stores there are.
+Work WriteRgbAlone()
+{
+    return [rgb = std::vector<uint8_t>()](CImageData&) mutable {
+        rgb.resize(3 * kWidth * kHeight);
+        std::memset(rgb.data(), 0x55, rgb.size());
+        benchmark::ClobberMemory();
+    };
+}
+
+constexpr int kPairs = 41;
+
 bool RegisterAll()
 {
-    const auto openCv = [](const char* name, uint32_t format, OpenCvWork work) {
-        const std::string fullName = std::string("OpenCV/") + name;
-        benchmark::RegisterBenchmark(fullName.c_str(), TimeOpenCv, format, work)->Unit(benchmark::kMillisecond);
+    const struct
+    {
+        const char* name;
+        uint32_t format;
+        OpenCvWork work;
+    } openCvLines[] = {
+        {"cvtColor", QV_PIXEL_FORMAT_BayerRG8, Demosaic},
+        {"convertTo", QV_PIXEL_FORMAT_Mono12, Narrow},
+        {"LUT", QV_PIXEL_FORMAT_Mono8, LookUp},
+        {"cvtColor+transform+LUT", QV_PIXEL_FORMAT_BayerRG8, ImproveColor},
     };
-    openCv("cvtColor", QV_PIXEL_FORMAT_BayerRG8, Demosaic);
-    openCv("convertTo", QV_PIXEL_FORMAT_Mono12, Narrow);
-    openCv("LUT", QV_PIXEL_FORMAT_Mono8, LookUp);
-    openCv("cvtColor+transform+LUT", QV_PIXEL_FORMAT_BayerRG8, ImproveColor);
+    std::map<std::string, OpenCvWork> openCvWork;
+    for (const auto& line : openCvLines)
+    {
+        openCvWork[line.name] = line.work;
+        const std::string name = std::string("OpenCV/") + line.name;
+        benchmark::RegisterBenchmark(name.c_str(), OpenCvBackToBack, line.format, line.work)
+            ->Unit(benchmark::kMillisecond);
+    }
 
     const auto toRgb = [](uint32_t type) {
         return [type](CImageData& image) { image.ConvertToRGB24(QV_BIT_0_7, type, false); };
@@ -134,22 +229,34 @@ bool RegisterAll()
         std::optional<double> atMost{};
     } lines[] = {
         {"ConvertToRGB24, bilinear", QV_PIXEL_FORMAT_BayerRG8, toRgb(QV_CONVERT_BILINEAR), "cvtColor", 0.4},
+        {"Writing an RGB image alone", QV_PIXEL_FORMAT_BayerRG8, WriteRgbAlone(), "cvtColor"},
         {"ConvertToRGB24, edge-directed", QV_PIXEL_FORMAT_BayerRG8, toRgb(QV_CONVERT_EDGE_DIRECTED), "cvtColor"},
         {"ConvertToRaw8, Mono12", QV_PIXEL_FORMAT_Mono12, [](CImageData& image) { image.ConvertToRaw8(QV_BIT_4_11); },
          "convertTo", 1.0},
         {"ImageProcess, mono", QV_PIXEL_FORMAT_Mono8, Process(false, true, false), "LUT", 0.6},
         {"ImageProcess, mono, not accelerated", QV_PIXEL_FORMAT_Mono8, Process(false, false, false), "LUT"},
         {"ImageProcess, colour", QV_PIXEL_FORMAT_BayerRG8, Process(true, true, false), "cvtColor+transform+LUT", 0.5},
+        {"Writing an RGB image alone", QV_PIXEL_FORMAT_BayerRG8, WriteRgbAlone(), "cvtColor+transform+LUT"},
         {"ImageProcess, colour, not accelerated", QV_PIXEL_FORMAT_BayerRG8, Process(true, false, false),
          "cvtColor+transform+LUT"},
         {"ImageProcess, colour, everything on", QV_PIXEL_FORMAT_BayerRG8, Process(true, true, true),
          "cvtColor+transform+LUT"},
     };
+    std::set<std::string> backToBackNames;
     for (const auto& line : lines)
     {
-        const std::string name = "Image/" + line.name;
-        benchmark::RegisterBenchmark(name.c_str(), TimeQuovar, line.format, line.work)->Unit(benchmark::kMillisecond);
-        AddFigure({line.name + " / OpenCV's " + line.reference, name, "OpenCV/" + line.reference, line.atMost});
+        const std::string work = line.name + " / OpenCV's " + line.reference;
+        const std::string backToBack = "Image/" + line.name;
+        const std::string inTurns = "InTurns/" + work;
+        // The same work may be compared with more than one reference.
+        if (backToBackNames.insert(backToBack).second)
+            benchmark::RegisterBenchmark(backToBack.c_str(), BackToBack, line.format, line.work)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(inTurns.c_str(), InTurns, line.format, line.work, openCvWork.at(line.reference))
+            ->Iterations(kPairs)
+            ->Repetitions(1)
+            ->Unit(benchmark::kMillisecond);
+        AddFigure({work, backToBack, "OpenCV/" + line.reference, line.atMost, "", inTurns});
     }
     return true;
 }

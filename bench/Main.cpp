@@ -27,7 +27,8 @@ public:
         for (const Run& run : runs)
         {
             m_failed = m_failed || run.error_occurred;
-            if (run.error_occurred || run.aggregate_name == "median")
+            // A benchmark that makes a figure in turns runs once.
+            if (run.error_occurred || run.aggregate_name == "median" || run.repetitions == 1)
                 ConsoleReporter::ReportRuns({run});
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
@@ -56,26 +57,42 @@ private:
     bool m_failed = false;
 };
 
+constexpr const char* kRatio = "ratio";
+constexpr const char* kFirstQuartile = "ratioQ1";
+constexpr const char* kThirdQuartile = "ratioQ3";
+
 /// Prints every figure, also one that this run could not measure: its benchmark failed, was filtered out or does not
 /// exist on this platform. A missed target is a finding to profile, not a failure of the run, so it only shows.
 void PrintFigures(CCollectingReporter& results)
 {
+    const auto print = [](std::optional<double> value) {
+        if (value)
+            std::printf(" %8.2f", *value);
+        else
+            std::printf(" %8s", "-");
+    };
     std::vector<const Figure*> missed;
     size_t unmeasured = 0;
-    std::printf("\n%-88s %12s %9s\n", "work", "measured", "at most");
+    std::printf("\n%-88s %8s %11s %8s %8s\n", "work", "in turns", "middle half", "back to", "at most");
+    std::printf("%-88s %8s %11s %8s\n", "", "", "of turns", "back");
     for (const Figure& figure : Figures())
     {
         const auto measured = results.Median(figure.measured, figure.counter);
         const auto reference = figure.reference.empty() ? 1.0 : results.Median(figure.reference, figure.counter);
-        const auto value = measured && reference ? std::optional(*measured / *reference) : std::nullopt;
+        const auto backToBack = measured && reference ? std::optional(*measured / *reference) : std::nullopt;
+        const auto inTurns = results.Median(figure.inTurns, kRatio);
+        const auto value = figure.inTurns.empty() ? backToBack : inTurns;
 
         std::printf("%-88s", figure.work.c_str());
-        if (value)
-            std::printf(" %12.2f", *value);
+        print(inTurns);
+        if (inTurns)
+            std::printf("   %.2f-%.2f", *results.Median(figure.inTurns, kFirstQuartile),
+                        *results.Median(figure.inTurns, kThirdQuartile));
         else
-            std::printf(" %12s", "not measured");
+            std::printf(" %11s", "");
+        print(backToBack);
         if (figure.atMost)
-            std::printf(" %9.2f", *figure.atMost);
+            std::printf(" %8.2f", *figure.atMost);
         if (value && figure.atMost && *value > *figure.atMost)
         {
             std::printf("  MISSED");
@@ -85,7 +102,8 @@ void PrintFigures(CCollectingReporter& results)
         unmeasured += value ? 0 : 1;
     }
 
-    std::printf("\n%zu of %zu figures missed their targets, and %zu were not measured.\n", missed.size(),
+    std::printf("\nA target applies to the figure in turns where there is one.\n");
+    std::printf("%zu of %zu figures missed their targets, and %zu were not measured.\n", missed.size(),
                 Figures().size(), unmeasured);
     for (const Figure* figure : missed)
         std::printf("MISSED: %s\n", figure->work.c_str());
@@ -97,6 +115,15 @@ bool AddFigure(Figure figure)
 {
     Figures().push_back(std::move(figure));
     return true;
+}
+
+void ReportRatios(benchmark::State& state, std::vector<double> ratios)
+{
+    std::sort(ratios.begin(), ratios.end());
+    const auto at = [&](size_t quarters) { return ratios[(ratios.size() - 1) * quarters / 4]; };
+    state.counters[kRatio] = at(2);
+    state.counters[kFirstQuartile] = at(1);
+    state.counters[kThirdQuartile] = at(3);
 }
 
 int main(int argc, char** argv)
