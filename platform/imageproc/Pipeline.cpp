@@ -15,10 +15,6 @@ using Index = int64_t;
 /// Wider images are cut into strips, which keeps the scratch rows on the stack and close to the processor.
 constexpr Index kMaxStripWidth = 2560;
 
-/// An RGB image that the caches could not keep for long goes straight to memory, which spares the reads that storing
-/// through them would take.
-constexpr Index kStreamedImage = Index{8} << 20;
-
 /// Reflects about the border pixels, which keeps the colours of a mosaic in step.
 Index Mirror(Index index, Index size)
 {
@@ -97,13 +93,10 @@ public:
 private:
     void RunBilinearWithoutScratch()
     {
-        const bool streamed = 3 * m_width * m_height >= kStreamedImage;
         for (Index y = 0; y < m_height; ++y)
             m_kernels.bilinearToRgb(
                 {SourceRow(Mirror(y - 1, m_height)), SourceRow(y), SourceRow(Mirror(y + 1, m_height))},
-                StartsWithGreen(y, 0), IsRedRow(y), streamed, DestinationRow(y), static_cast<size_t>(m_width));
-        if (streamed)
-            m_kernels.flushStreams();
+                StartsWithGreen(y, 0), IsRedRow(y), DestinationRow(y), static_cast<size_t>(m_width));
     }
 
     void RunStrip(Index left, Index width)

@@ -8,8 +8,9 @@
 #define HWY_TARGET_INCLUDE "platform/imageproc/RowKernels.cpp"
 #include <hwy/foreach_target.h>
 
-#include <hwy/cache_control.h>
 #include <hwy/highway.h>
+
+#include "platform/imageproc/LanePairs-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace pz::HWY_NAMESPACE
@@ -193,28 +194,6 @@ void CorrectDefects(Window<3> in, size_t distance, uint8_t* HWY_RESTRICT out, si
     }
 }
 
-/// The rounded mean of two levels, and in the lowest bit of `odd` whether it was rounded.
-template <class Vector>
-struct Pair
-{
-    Vector mean, odd;
-};
-
-template <class Vector>
-HWY_INLINE Pair<Vector> PairOf(Vector a, Vector b)
-{
-    return {hn::AverageRound(a, b), hn::Xor(a, b)};
-}
-
-/// (a + b + c + d + 2) / 4 from the pairs (a, b) and (c, d), without leaving bytes: the mean of the two means is one
-/// too high where a pair was rounded and their mean is rounded again.
-template <class Tag, class Vector = hn::Vec<Tag>>
-HWY_INLINE Vector MeanOfPairs(Tag tag, const Pair<Vector>& first, const Pair<Vector>& second)
-{
-    const Vector roundedTwice = hn::And(hn::Or(first.odd, second.odd), hn::Xor(first.mean, second.mean));
-    return hn::Sub(hn::AverageRound(first.mean, second.mean), hn::And(roundedTwice, hn::Set(tag, 1)));
-}
-
 /// Where a vector of pixels starts, and where those of its neighbours do.
 struct Columns
 {
@@ -256,151 +235,12 @@ void Bilinear(Window<3> mosaic, bool startsWithGreen, uint8_t* HWY_RESTRICT own,
     }
 }
 
-using BlockTable = std::array<std::array<uint8_t, 16>, 3>;
-
-/// For each colour, the pixel of a block whose level lands at each byte of whichever of the three output blocks takes
-/// that colour there: as 3 is prime to 16, every pixel lands once, so one shuffle a colour places all of them.
-constexpr BlockTable kPixelAtByte = [] {
-    BlockTable pixels{};
-    for (size_t color = 0; color < 3; ++color)
-        for (size_t byte = 0; byte < 16; ++byte)
-        {
-            const size_t block = (color + 3 - byte % 3) % 3;
-            pixels[color][byte] = static_cast<uint8_t>((16 * block + byte - color) / 3);
-        }
-    return pixels;
-}();
-
-/// For each colour, all bits are set in the bytes that take an odd pixel.
-constexpr BlockTable kOddPixelAtByte = [] {
-    BlockTable odd{};
-    for (size_t color = 0; color < 3; ++color)
-        for (size_t byte = 0; byte < 16; ++byte)
-            odd[color][byte] = kPixelAtByte[color][byte] % 2 == 1 ? 0xFF : 0;
-    return odd;
-}();
-
-/// All bits are set in the bytes whose index leaves the remainder by 3.
-constexpr BlockTable kThirds = [] {
-    BlockTable thirds{};
-    for (size_t remainder = 0; remainder < 3; ++remainder)
-        for (size_t byte = 0; byte < 16; ++byte)
-            thirds[remainder][byte] = byte % 3 == remainder ? 0xFF : 0;
-    return thirds;
-}();
-
-/// StoreInterleaved3 shuffles each colour three times and ORs the results. A blend of bytes needs one shuffle a colour,
-/// which matters where interleaving is most of the work. That takes a shuffle within each block of 16 bytes, as x86
-/// has, and a blend, which SSSE3 lacks; wider vectors would also have more blocks to transpose.
-constexpr bool kBlendsBytes = kVectorised && HWY_TARGET != HWY_SSSE3;
-
-template <class Tag>
-constexpr bool kShufflesByBlock = kBlendsBytes && (hn::MaxLanes(Tag()) == 16 || hn::MaxLanes(Tag()) == 32);
-
-#if HWY_TARGET != HWY_SCALAR
-template <class Tag>
-HWY_INLINE hn::Vec<Tag> Block(Tag tag, const BlockTable& table, size_t index)
-{
-    return hn::LoadDup128(tag, table[index].data());
-}
-
-/// The levels of one colour where each output block takes them.
-template <class Tag, class Vector = hn::Vec<Tag>>
-HWY_INLINE Vector Spread(Tag tag, Vector levels, size_t color)
-{
-    return hn::TableLookupBytes(levels, Block(tag, kPixelAtByte, color));
-}
-
-/// own, green and other become red, green and blue in a red row, and blue, green and red in a blue one.
-template <bool IsRedRow>
-constexpr size_t kOwnColor = IsRedRow ? 0 : 2;
-
-template <bool IsRedRow>
-constexpr size_t kOtherColor = 2 - kOwnColor<IsRedRow>;
-
-/// Stores the colours as Spread arranged them.
-template <bool IsRedRow, bool Streamed = false, class Tag, class Vector = hn::Vec<Tag>>
-HWY_INLINE void StoreSpread(Tag tag, Vector own, Vector green, Vector other, uint8_t* out)
-{
-    const auto store = [tag](Vector bytes, uint8_t* to) HWY_ATTR {
-        if constexpr (Streamed)
-            hn::Stream(bytes, tag, to);
-        else
-            hn::StoreU(bytes, tag, to);
-    };
-    const Vector red = IsRedRow ? own : other;
-    const Vector blue = IsRedRow ? other : own;
-    const auto third = [tag](size_t remainder) HWY_ATTR { return hn::MaskFromVec(Block(tag, kThirds, remainder)); };
-    // In output block k the byte at index i has the colour (i + k) % 3.
-    const Vector block0 = hn::IfThenElse(third(0), red, hn::IfThenElse(third(1), green, blue));
-    const Vector block1 = hn::IfThenElse(third(2), red, hn::IfThenElse(third(0), green, blue));
-    const Vector block2 = hn::IfThenElse(third(1), red, hn::IfThenElse(third(2), green, blue));
-    if constexpr (hn::MaxLanes(tag) == 16)
-    {
-        store(block0, out);
-        store(block1, out + 16);
-        store(block2, out + 32);
-    }
-    else
-    {
-        store(hn::ConcatLowerLower(tag, block1, block0), out);
-        store(hn::ConcatUpperLower(tag, block0, block2), out + 32);
-        store(hn::ConcatUpperUpper(tag, block2, block1), out + 64);
-    }
-}
-#endif
-
+/// own, green and other are red, green and blue in a red row, and blue, green and red in a blue one.
 template <bool IsRedRow, class Tag, class Vector = hn::Vec<Tag>>
 HWY_INLINE void StoreRgb(Tag tag, Vector own, Vector green, Vector other, uint8_t* out)
 {
-#if HWY_TARGET != HWY_SCALAR
-    if constexpr (kShufflesByBlock<Tag>)
-    {
-        StoreSpread<IsRedRow>(tag, Spread(tag, own, kOwnColor<IsRedRow>), Spread(tag, green, 1),
-                              Spread(tag, other, kOtherColor<IsRedRow>), out);
-        return;
-    }
-#endif
     hn::StoreInterleaved3(IsRedRow ? own : other, green, IsRedRow ? other : own, tag, out);
 }
-
-#if HWY_TARGET != HWY_SCALAR
-/// Stores what BilinearVector gives, in fewer steps and loads, for a vector whose green lanes are all odd or all even.
-/// Each green lane holds the mean of the corners of its neighbour on one side, paired by columns, so that one mean of
-/// pairs serves that and the green of the other lanes; the shuffle that interleaves takes the corners back to their
-/// pixel.
-template <bool IsRedRow, bool GreenInOddLanes, bool Streamed = false, class Tag, class Vector = hn::Vec<Tag>>
-HWY_INLINE void StoreBilinearByLanePairs(Tag tag, const Window<3>& mosaic, size_t x, Vector greenLanes, uint8_t* out)
-{
-    constexpr size_t kOther = kOtherColor<IsRedRow>;
-    // The red or blue pixel whose corners a green lane holds.
-    constexpr ptrdiff_t kCornersOf = GreenInOddLanes ? -1 : 1;
-    const auto [above, row, below] = mosaic;
-    const Vector pixel = hn::LoadU(tag, row + x);
-    const Vector left = hn::LoadU(tag, row + x - 1);
-    const Vector right = hn::LoadU(tag, row + x + 1);
-    const auto isGreen = hn::MaskFromVec(greenLanes);
-
-    const Pair<Vector> besideOrNextColumn =
-        PairOf(hn::IfThenElse(isGreen, hn::LoadU(tag, above + x + 2 * kCornersOf), left),
-               hn::IfThenElse(isGreen, hn::LoadU(tag, below + x + 2 * kCornersOf), right));
-    const Pair<Vector> vertical = PairOf(hn::LoadU(tag, above + x), hn::LoadU(tag, below + x));
-    const Vector greenOrCorners = MeanOfPairs(tag, besideOrNextColumn, vertical);
-    const Vector own = hn::IfThenElse(isGreen, hn::AverageRound(left, right), pixel);
-    const Vector green = hn::IfThenElse(isGreen, pixel, greenOrCorners);
-
-    const Vector pixelAtByte = Block(tag, kPixelAtByte, kOther);
-    const Vector cornersAtByte =
-        GreenInOddLanes ? hn::Add(pixelAtByte, hn::Set(tag, 1)) : hn::Sub(pixelAtByte, hn::Set(tag, 1));
-    const Vector verticals = Spread(tag, vertical.mean, kOther);
-    const Vector corners = hn::TableLookupBytes(greenOrCorners, cornersAtByte);
-    const auto takesOddPixel = hn::MaskFromVec(Block(tag, kOddPixelAtByte, kOther));
-    const Vector other = GreenInOddLanes ? hn::IfThenElse(takesOddPixel, verticals, corners)
-                                         : hn::IfThenElse(takesOddPixel, corners, verticals);
-    StoreSpread<IsRedRow, Streamed>(tag, Spread(tag, own, kOwnColor<IsRedRow>), Spread(tag, green, 1), other,
-                                    out + 3 * x);
-}
-#endif
 
 /// One pixel with plain arithmetic, for the borders and what whole vectors leave. Beyond a border the neighbours'
 /// columns mirror, so `left` and `right` are the same there.
@@ -420,27 +260,11 @@ void StoreBilinearPixel(const Window<3>& mosaic, size_t x, size_t left, size_t r
     rgb[2] = IsRedRow ? other : own;
 }
 
-#if HWY_TARGET != HWY_SCALAR
-/// StoreBilinearByLanePairs from `begin` for as long as vectors start before `end`.
-template <bool IsRedRow, bool Streamed>
-void StoreBilinearAlongRow(const Window<3>& mosaic, bool startsWithGreen, size_t begin, size_t end, uint8_t* out)
-{
-    const size_t lanes = hn::Lanes(kBytes);
-    const Bytes greenLanes = GreenLanes(kBytes, begin, startsWithGreen);
-    if ((begin + startsWithGreen) % 2 == 0)
-        for (size_t x = begin; x < end; x += lanes)
-            StoreBilinearByLanePairs<IsRedRow, true, Streamed>(kBytes, mosaic, x, greenLanes, out);
-    else
-        for (size_t x = begin; x < end; x += lanes)
-            StoreBilinearByLanePairs<IsRedRow, false, Streamed>(kBytes, mosaic, x, greenLanes, out);
-}
-#endif
-
-/// BilinearVector from `begin` to `end` into `to`, where the pixel `origin` lands at the start. The last vector ends at
-/// `end` and overlaps the one before it, so `end` must lie a whole vector beyond `origin` and the first pixel.
+/// BilinearVector from `begin` to `end`. The last vector ends at `end` and overlaps the one before it, so `end` must
+/// lie a whole vector beyond the first pixel.
 template <bool IsRedRow>
 HWY_INLINE void StoreBilinearVectors(const Window<3>& mosaic, bool startsWithGreen, size_t begin, size_t end,
-                                     uint8_t* to, size_t origin)
+                                     uint8_t* out)
 {
     const size_t lanes = hn::Lanes(kBytes);
     for (size_t x = begin; x < end; x += lanes)
@@ -448,22 +272,14 @@ HWY_INLINE void StoreBilinearVectors(const Window<3>& mosaic, bool startsWithGre
         const size_t at = std::min(x, end - lanes);
         Bytes own, green, other;
         BilinearVector(kBytes, mosaic, Around(at), GreenLanes(kBytes, at, startsWithGreen), own, green, other);
-        StoreRgb<IsRedRow>(kBytes, own, green, other, to + 3 * (at - origin));
+        StoreRgb<IsRedRow>(kBytes, own, green, other, out + 3 * at);
     }
 }
-
-/// A streamed row needs room for whole lines between the pixels at its ends that go through a copy.
-constexpr size_t kStreamedRow = 256;
-constexpr size_t kLine = 64;
-/// The inverse of 3 in the remainders by a line, which finds the pixel whose bytes start one.
-constexpr size_t kThirdOfLine = 43;
-static_assert(3 * kThirdOfLine % kLine == 1);
 
 /// The row's colour is a template argument because a branch in the loop would keep the shuffle patterns in it, too.
 /// The window is a reference because, given a copy, GCC loads every vector twice and the row takes 70 % longer.
 template <bool IsRedRow>
-void BilinearRowToRgb(const Window<3>& mosaic, bool startsWithGreen, [[maybe_unused]] bool streamed,
-                      uint8_t* HWY_RESTRICT out, size_t count)
+void BilinearRowToRgb(const Window<3>& mosaic, bool startsWithGreen, uint8_t* HWY_RESTRICT out, size_t count)
 {
     const size_t lanes = hn::Lanes(kBytes);
     const size_t last = count - 1;
@@ -479,48 +295,25 @@ void BilinearRowToRgb(const Window<3>& mosaic, bool startsWithGreen, [[maybe_unu
             storePixel(x, x - 1, x + 1);
         return;
     }
+    // Where the vectors of BilinearVector begin.
+    size_t plain = 1;
 #if HWY_TARGET != HWY_SCALAR
-    if constexpr (kShufflesByBlock<ByteTag>)
-    {
-        if (streamed && count >= kStreamedRow)
-        {
-            // The first pixel from the third on whose bytes start a line, and the end of the whole lines after it
-            // that the vectors by pairs of lanes can reach.
-            const size_t toLine = (kLine - (reinterpret_cast<uintptr_t>(out) + 3 * 2) % kLine) % kLine;
-            const size_t begin = 2 + toLine * kThirdOfLine % kLine;
-            const size_t end = begin + (last - 1 - begin) / kLine * kLine;
-            StoreBilinearAlongRow<IsRedRow, true>(mosaic, startsWithGreen, begin, end, out);
-            // The pixels beside the streamed lines go through a copy, so that no line takes both kinds of store.
-            uint8_t copy[3 * (kLine + kMaxLanes)];
-            StoreBilinearVectors<IsRedRow>(mosaic, startsWithGreen, 1, std::max(begin, 1 + lanes), copy, 1);
-            std::memcpy(out + 3, copy, 3 * (begin - 1));
-            const size_t tail = std::min(end, last - lanes);
-            StoreBilinearVectors<IsRedRow>(mosaic, startsWithGreen, tail, last, copy, tail);
-            std::memcpy(out + 3 * end, copy + 3 * (end - tail), 3 * (last - end));
-            return;
-        }
-        // Vectors by pairs of lanes look two columns to one side and one to the other.
+    // Vectors by pairs of lanes look two columns to one side and one to the other, and start at an even column.
+    if constexpr (kHasLanePairs<ByteTag>)
         if (last > lanes + 2)
         {
             storePixel(1, 0, 2);
-            StoreBilinearAlongRow<IsRedRow, false>(mosaic, startsWithGreen, 2, last - lanes, out);
-            StoreBilinearVectors<IsRedRow>(mosaic, startsWithGreen, last - lanes, last, out, 0);
-            return;
+            StoreAlongRowByLanePairs<IsRedRow>(kBytes, mosaic, GreenLanes(kBytes, 2, startsWithGreen), !startsWithGreen,
+                                               2, last - lanes, out);
+            plain = last - lanes;
         }
-    }
 #endif
-    StoreBilinearVectors<IsRedRow>(mosaic, startsWithGreen, 1, last, out, 0);
+    StoreBilinearVectors<IsRedRow>(mosaic, startsWithGreen, plain, last, out);
 }
 
-void BilinearToRgb(const Window<3>& mosaic, bool startsWithGreen, bool isRedRow, bool streamed, uint8_t* out,
-                   size_t count)
+void BilinearToRgb(const Window<3>& mosaic, bool startsWithGreen, bool isRedRow, uint8_t* out, size_t count)
 {
-    (isRedRow ? BilinearRowToRgb<true> : BilinearRowToRgb<false>)(mosaic, startsWithGreen, streamed, out, count);
-}
-
-void FlushStreams()
-{
-    hwy::FlushStream();
+    (isRedRow ? BilinearRowToRgb<true> : BilinearRowToRgb<false>)(mosaic, startsWithGreen, out, count);
 }
 
 HWY_INLINE Words Sum(const uint8_t* a, const uint8_t* b)
@@ -645,7 +438,6 @@ const RowKernels* Kernels()
         .lookUp = LookUp,
         .interleave = Interleave,
         .bilinearToRgb = BilinearToRgb,
-        .flushStreams = FlushStreams,
         .correctDefects = CorrectDefects,
         .bilinear = Bilinear,
         .greenAlongEdges = GreenAlongEdges,

@@ -35,12 +35,8 @@ struct RowKernels
     void (*lookUp)(const uint8_t* in, const uint8_t* lut, uint8_t* out, size_t count);
     /// Reads whole vectors.
     void (*interleave)(const Planes& planes, uint8_t* out, size_t count);
-    /// bilinear and interleave in one pass over whole rows of at least two pixels, which need no margins. A streamed
-    /// row passes most of its pixels by the caches; flushStreams must follow the last one.
-    void (*bilinearToRgb)(const Window<3>& mosaic, bool startsWithGreen, bool isRedRow, bool streamed, uint8_t* out,
-                          size_t count);
-    /// Orders the streamed stores before any later store, which another thread may take as a sign that they are done.
-    void (*flushStreams)();
+    /// bilinear and interleave in one pass over whole rows of at least two pixels, which need no margins.
+    void (*bilinearToRgb)(const Window<3>& mosaic, bool startsWithGreen, bool isRedRow, uint8_t* out, size_t count);
 
     // These read and write whole vectors and look to both sides, so they need scratch rows with margins.
 

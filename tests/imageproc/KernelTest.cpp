@@ -91,20 +91,6 @@ TEST_F(Kernels, ConversionToRgb)
             }
 }
 
-// An RGB image of more than 8 MiB goes to memory past the caches, in whole lines; with an odd width its rows start at
-// every alignment of a line. Two layouts give each row colour with either first pixel.
-TEST_F(Kernels, ConversionToRgbPastTheCaches)
-{
-    const Picture raw = Noise({2449, 1143});
-    for (const PzColorFilterLayout layout : {PZ_LAYOUT_RG, PZ_LAYOUT_GR})
-    {
-        const bool flip = Random(2) == 1;
-        SCOPED_TRACE(testing::Message() << "layout " << layout << ", flip " << flip);
-        ExpectOnEveryTarget(reference::ToRgb(raw, PZ_CONVERT_BILINEAR, layout, flip),
-                            [&](bool) { return ToRgb(raw, PZ_CONVERT_BILINEAR, layout, flip).bytes; });
-    }
-}
-
 TEST_F(Kernels, ProcessingWithEveryCombinationOfSteps)
 {
     const auto expectSame = [](const Picture& raw, auto param) {
