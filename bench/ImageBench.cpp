@@ -4,6 +4,9 @@
 #include "src/ImageProcessConfig.h"
 
 #include <benchmark/benchmark.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -183,12 +186,25 @@ void ImproveColor(OpenCvImages& images)
     cv::LUT(images.result, images.lut, images.result);
 }
 
-/// The least that any conversion to RGB costs: writing the image, with the fastest stores there are.
-Work WriteRgbAlone()
+/// The floor of a conversion to RGB: writing the image alone, through the caches as memset does or, where the processor
+/// has them, with stores that pass the caches by.
+Work WriteRgbAlone(bool pastTheCaches)
 {
-    return [rgb = std::vector<uint8_t>()](CImageData&) mutable {
-        rgb.resize(3 * kWidth * kHeight);
-        std::memset(rgb.data(), 0x55, rgb.size());
+    return [pastTheCaches, rgb = std::vector<uint8_t>()](CImageData&) mutable {
+        const size_t size = 3 * kWidth * kHeight;
+        constexpr size_t kLine = 64;
+        rgb.resize(size + kLine);
+        uint8_t* const start = rgb.data() + (kLine - reinterpret_cast<uintptr_t>(rgb.data()) % kLine) % kLine;
+        if (!pastTheCaches)
+            std::memset(start, 0x55, size);
+#ifdef __SSE2__
+        else
+        {
+            for (size_t at = 0; at < size; at += sizeof(__m128i))
+                _mm_stream_si128(reinterpret_cast<__m128i*>(start + at), _mm_set1_epi8(0x55));
+            _mm_sfence();
+        }
+#endif
         benchmark::ClobberMemory();
     };
 }
@@ -229,14 +245,17 @@ bool RegisterAll()
         std::optional<double> atMost{};
     } lines[] = {
         {"ConvertToRGB24, bilinear", QV_PIXEL_FORMAT_BayerRG8, toRgb(QV_CONVERT_BILINEAR), "cvtColor", 0.4},
-        {"Writing an RGB image alone", QV_PIXEL_FORMAT_BayerRG8, WriteRgbAlone(), "cvtColor"},
+        {"Writing an RGB image alone", QV_PIXEL_FORMAT_BayerRG8, WriteRgbAlone(false), "cvtColor"},
+#ifdef __SSE2__
+        {"Writing an RGB image alone, past the caches", QV_PIXEL_FORMAT_BayerRG8, WriteRgbAlone(true), "cvtColor"},
+#endif
         {"ConvertToRGB24, edge-directed", QV_PIXEL_FORMAT_BayerRG8, toRgb(QV_CONVERT_EDGE_DIRECTED), "cvtColor"},
         {"ConvertToRaw8, Mono12", QV_PIXEL_FORMAT_Mono12, [](CImageData& image) { image.ConvertToRaw8(QV_BIT_4_11); },
          "convertTo", 1.0},
         {"ImageProcess, mono", QV_PIXEL_FORMAT_Mono8, Process(false, true, false), "LUT", 0.6},
         {"ImageProcess, mono, not accelerated", QV_PIXEL_FORMAT_Mono8, Process(false, false, false), "LUT"},
         {"ImageProcess, colour", QV_PIXEL_FORMAT_BayerRG8, Process(true, true, false), "cvtColor+transform+LUT", 0.5},
-        {"Writing an RGB image alone", QV_PIXEL_FORMAT_BayerRG8, WriteRgbAlone(), "cvtColor+transform+LUT"},
+        {"Writing an RGB image alone", QV_PIXEL_FORMAT_BayerRG8, WriteRgbAlone(false), "cvtColor+transform+LUT"},
         {"ImageProcess, colour, not accelerated", QV_PIXEL_FORMAT_BayerRG8, Process(true, false, false),
          "cvtColor+transform+LUT"},
         {"ImageProcess, colour, everything on", QV_PIXEL_FORMAT_BayerRG8, Process(true, true, true),
