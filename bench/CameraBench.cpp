@@ -214,6 +214,7 @@ double NanosecondsPerFrame(CGate& gate, const Tally& tally)
 }
 
 /// One camera delivers frames by callback and another to a bare loop, in turns, each iteration one window of each.
+/// Both gates must be open before the library closes the cameras, which waits for the callback to return.
 void CallbackInTurns(benchmark::State& state)
 {
     const sim::CSimulator simulator;
@@ -234,6 +235,12 @@ void CallbackInTurns(benchmark::State& state)
     const std::vector<sim::OpenItem> events = simulator.OpenItems(sim::Kind::Event);
     const auto event =
         std::find_if(events.begin(), events.end(), [](const sim::OpenItem& item) { return item.name == SerialOf(1); });
+    if (event == events.end())
+    {
+        state.SkipWithError("The bare camera has no event open");
+        byCallback.gate.Open(true);
+        return;
+    }
     std::jthread receiver([&](const std::stop_token& stop) {
         while (!stop.stop_requested())
         {
