@@ -16,3 +16,19 @@ auto Guarded(Body&& body) -> decltype(body())
         RethrowAsPublicException();
     }
 }
+
+/// A call that a close of its object overtook fails as every call on the closed object does, whatever it met on the
+/// way: `checkIsOpen` throws that refusal when the object is closed by now.
+template <class Body, class CheckIsOpen>
+auto RefusedIfClosedMeanwhile(Body&& body, CheckIsOpen&& checkIsOpen) -> decltype(body())
+{
+    try
+    {
+        return body();
+    }
+    catch (...)
+    {
+        checkIsOpen();
+        throw;
+    }
+}

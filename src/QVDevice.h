@@ -52,7 +52,7 @@ private:
     {
         return Guarded([&]() -> decltype(auto) {
             __CheckIsOpen(place);
-            return body();
+            return RefusedIfClosedMeanwhile(body, [&] { __CheckIsOpen(place); });
         });
     }
 

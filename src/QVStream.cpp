@@ -146,7 +146,12 @@ void CQVStream::FlushQueue()
 {
     Guarded([&] {
         __CheckIsOpen(QV_HERE);
-        pDataStream->DoFlushAllToInput();
+        // The handle goes first when the stream closes.
+        RefusedIfClosedMeanwhile([&] { pDataStream->DoFlushAllToInput(); },
+                                 [&] {
+                                     if (pDataStream->GetDataStreamHandle() == nullptr)
+                                         throw CInvalidHandleError(kStreamClosed, QV_HERE);
+                                 });
     });
 }
 

@@ -3,8 +3,13 @@
 std::string CModuleID::GetIDString() const
 {
     std::string id;
-    ReadProducerText([this](char* buffer, size_t* size) { return GetID(buffer, size); }, id);
+    ReadIDString(id);
     return id;
+}
+
+GenTL::GC_ERROR CModuleID::ReadIDString(std::string& id) const
+{
+    return ReadProducerText([this](char* buffer, size_t* size) { return GetID(buffer, size); }, id);
 }
 
 GenTL::GC_ERROR CInterfaceID::GetID(char* buffer, size_t* size) const

@@ -13,6 +13,8 @@ public:
 
     /// Empty when the ID cannot be read.
     std::string GetIDString() const;
+    /// Leaves the ID empty, and gives the producer's status, when it cannot be read.
+    GenTL::GC_ERROR ReadIDString(std::string& id) const;
 
 protected:
     ~CModuleID() = default;

@@ -1,6 +1,7 @@
 #include "TLClass/TLClassMain/DataStream.h"
 
 #include "TLClass/TLClassFeature/FeatureControl.h"
+#include "TLClass/TLClassInfo/ModuleID.h"
 #include "TLClass/TLClassInfo/QvInformation.h"
 #include "TLClass/TLClassMain/HandleAgency.h"
 
@@ -43,15 +44,19 @@ private:
 class CDataStream::CDevOpenDataStreamAgency : public CHandleAgency
 {
 public:
-    CDevOpenDataStreamAgency(const CGenTLLib* lib, DEV_HANDLE device, const std::string& id) : CHandleAgency(lib)
+    CDevOpenDataStreamAgency(const CGenTLLib* lib, DEV_HANDLE device, const std::string& id, CUnclosedHandle& unclosed)
+        : CHandleAgency(lib), m_unclosed(unclosed)
     {
         _Check(lib->DevOpenDataStream(device, id.c_str(), &m_handle), QV_HERE);
     }
     ~CDevOpenDataStreamAgency()
     {
         if (_MustUndo())
-            _Log(m_lib->DSClose(m_handle), QV_HERE);
+            m_unclosed.Close(m_handle, QV_HERE);
     }
+
+private:
+    CUnclosedHandle& m_unclosed;
 };
 
 class CDataStream::CNewBufferEventAgency : public CAgency
@@ -105,7 +110,8 @@ private:
     CNewBufferEvent& m_delivery;
 };
 
-/// Announces in a step of its own, so that a failure halfway revokes the buffers announced before it.
+/// Announces in a step of its own, so that a failure halfway revokes the buffers announced before it. Both take the
+/// flush lock, lest the application's flush queue a buffer that is being revoked.
 class CDataStream::CAnnounceBuffersAgency : public CAgency
 {
 public:
@@ -113,11 +119,15 @@ public:
     ~CAnnounceBuffersAgency()
     {
         if (_MustUndo())
+        {
+            const std::lock_guard flushLock(m_stream.m_flushLock);
             m_stream.__RevokeAllBuffers();
+        }
     }
 
     void AnnounceAll()
     {
+        const std::lock_guard flushLock(m_stream.m_flushLock);
         for (const auto& buffer : m_stream.m_buffers)
             buffer->AnnounceBuffer();
     }
@@ -154,8 +164,9 @@ public:
     }
 };
 
-CDataStream::CDataStream(CGenTLLib* lib, const boost::shared_ptr<IDevice>& parent, DEV_HANDLE device, std::string id)
-    : IDataStream(lib), m_parent(parent), m_device(device), m_id(std::move(id)), m_delivery(lib)
+CDataStream::CDataStream(CGenTLLib* lib, const boost::shared_ptr<IDevice>& parent, DEV_HANDLE device, uint32_t index,
+                         std::string id)
+    : IDataStream(lib), m_parent(parent), m_device(device), m_index(index), m_id(std::move(id)), m_delivery(lib)
 {
     if (!parent)
         throw CInvalidParameterError(kDeviceRemovedWhileUpdating, QV_HERE);
@@ -170,9 +181,12 @@ void CDataStream::DoOpenDataStream()
     const NodeMapPtr camera = m_parent->GetRemoteNodeMap();
     if (!camera || camera->_Ptr == nullptr)
         throw CUnexpectedError("The node map of remote device  is invalid", QV_HERE);
+    if (m_id.empty())
+        Verifier::ThrowExceptionIfFailed(CDataStreamID(m_device, m_index, m_lib).ReadIDString(m_id), m_lib, QV_HERE);
+    m_unclosed.CloseAgain(QV_HERE);
 
     CChunkNodeMapAgency chunks(m_chunkAdapter, camera->_Ptr);
-    CDevOpenDataStreamAgency opening(m_lib, m_device, m_id);
+    CDevOpenDataStreamAgency opening(m_lib, m_device, m_id, m_unclosed);
     CNewBufferEventAgency event(*GetNativeNewBufferEvent(), opening.GetHandle());
     CLoadXMLAgency description(m_xml, opening.GetHandle());
     m_features = std::make_unique<CFeatureControl>(m_xml.GetNodeMap());
@@ -186,7 +200,11 @@ void CDataStream::DoCloseDataStream()
 {
     const os::CScopedLock lock(m_lock);
     if (!m_open)
+    {
+        // Only the device's close closes a closed stream, and it takes along what the producer still holds of it.
+        m_unclosed.CloseBeforeParent(QV_HERE);
         return;
+    }
 
     const CNativeNewBufferEvent::CWaitBarrier barrier(*GetNativeNewBufferEvent());
     m_delivery.StopGetNewBuffer();
@@ -196,12 +214,11 @@ void CDataStream::DoCloseDataStream()
     _ReleaseDescription();
     {
         const std::lock_guard flushLock(m_flushLock);
-        if (!Verifier::LogErrorIfFailed(m_lib->DSClose(m_handle.exchange(nullptr)), m_lib, QV_HERE) &&
-            !m_unrevokedBuffers.empty())
-        {
+        if (!m_unclosed.Close(m_handle.exchange(nullptr), QV_HERE) && !m_unrevokedBuffers.empty())
             m_lib->KeepUntilUnload(std::make_shared<BufferList>(std::move(m_unrevokedBuffers)));
-        }
     }
+    // Closing the handle ends its acquisition too.
+    m_acquisitionLeftRunning = false;
     __ReleaseAllBuffers();
     LogFailure([this] { m_chunkAdapter.DetachNodeMap(); });
     m_open = false;
@@ -214,11 +231,16 @@ void CDataStream::RegisterNewBufferCallback(const INewBufferCallback& callback)
 
 void CDataStream::DoFlushAllToInput()
 {
+    const auto handleOrRefusal = [this] {
+        DS_HANDLE handle = m_handle;
+        if (handle == nullptr)
+            throw CUnexpectedError("The data stream is closed", QV_HERE);
+        return handle;
+    };
+    // A close lets go of the handle before it closes it, and a flush need not wait for the producer to do so.
+    handleOrRefusal();
     const std::lock_guard flushLock(m_flushLock);
-    DS_HANDLE handle = m_handle;
-    if (handle == nullptr)
-        throw CUnexpectedError("The data stream is closed", QV_HERE);
-    Verifier::ThrowExceptionIfFailed(m_lib->DSFlushQueue(handle, ACQ_QUEUE_ALL_TO_INPUT), m_lib, QV_HERE);
+    Verifier::ThrowExceptionIfFailed(m_lib->DSFlushQueue(handleOrRefusal(), ACQ_QUEUE_ALL_TO_INPUT), m_lib, QV_HERE);
 }
 
 CBuffer* CDataStream::GetBuffer(BUFFER_INFORMATION* info, uint32_t timeoutMs)
@@ -234,18 +256,26 @@ void CDataStream::DoStartDataStreamAcqusition(const TLClass::IBufferInitInfo* se
     if (!m_open)
         throw CUnexpectedError("Can not start stream acquisition before open it", QV_HERE);
 
+    __StopLeftAcquisition();
+
+    // The thread comes after the buffers, so that its undo stops it before they are revoked, and it is stopped outside
+    // the flush lock, since its handler may flush.
     CStreamTLParamsLockedAgency parameters(*this);
     __PrepareBuffers(settings->GetPayloadSize());
-    CNewBufferThreadAgency thread(m_delivery, *settings);
-
-    const std::lock_guard flushLock(m_flushLock);
     CAnnounceBuffersAgency announcement(*this);
     announcement.AnnounceAll();
-    CDSFlushQueueAgency queueing(m_lib, m_handle);
-    CDSStartAcquisitionAgency acquisition(m_lib, m_handle);
+    CNewBufferThreadAgency thread(m_delivery, *settings);
+    {
+        const std::lock_guard flushLock(m_flushLock);
+        CDSFlushQueueAgency queueing(m_lib, m_handle);
+        CDSStartAcquisitionAgency acquisition(m_lib, m_handle);
+        CAgency::CommitAll(queueing, acquisition);
+    }
 
+    // Whatever acquisition the producer kept running from before, the one that runs now is this start's.
+    m_acquisitionLeftRunning = false;
     m_started = true;
-    CAgency::CommitAll(parameters, thread, announcement, queueing, acquisition);
+    CAgency::CommitAll(parameters, announcement, thread);
 }
 
 void CDataStream::StopGetNewBuffer()
@@ -309,18 +339,31 @@ void CDataStream::__ReleaseAllBuffers()
 void CDataStream::__StopTLAcquisition()
 {
     if (!m_started)
+    {
+        __StopLeftAcquisition();
         return;
+    }
 
     const CNativeNewBufferEvent::CWaitBarrier barrier(*GetNativeNewBufferEvent());
     {
         const std::lock_guard flushLock(m_flushLock);
         DS_HANDLE handle = m_handle;
-        Verifier::LogErrorIfFailed(m_lib->DSStopAcquisition(handle, ACQ_STOP_FLAGS_KILL), m_lib, QV_HERE);
+        m_acquisitionLeftRunning =
+            !Verifier::LogErrorIfFailed(m_lib->DSStopAcquisition(handle, ACQ_STOP_FLAGS_KILL), m_lib, QV_HERE);
         Verifier::LogErrorIfFailed(m_lib->DSFlushQueue(handle, ACQ_QUEUE_ALL_DISCARD), m_lib, QV_HERE);
         __RevokeAllBuffers();
     }
     LogFailure([this] { __SetTLParamsLocked(0); });
     m_started = false;
+}
+
+void CDataStream::__StopLeftAcquisition()
+{
+    if (m_acquisitionLeftRunning)
+    {
+        m_acquisitionLeftRunning =
+            !Verifier::LogErrorIfFailed(m_lib->DSStopAcquisition(m_handle.load(), ACQ_STOP_FLAGS_KILL), m_lib, QV_HERE);
+    }
 }
 
 void CDataStream::__SetTLParamsLocked(int64_t value)

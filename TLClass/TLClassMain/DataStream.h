@@ -2,6 +2,7 @@
 
 #include "TLClass/TLClassEvent/NewBufferEvent.h"
 #include "TLClass/TLClassMain/Buffer.h"
+#include "TLClass/TLClassMain/HandleAgency.h"
 #include "TLClass/TLClassMain/Modules.h"
 
 /// The text for a stream, or an open, whose device a discovery dropped from its interface meanwhile.
@@ -12,7 +13,9 @@ constexpr const char* kDeviceRemovedWhileUpdating =
 class CDataStream final : public IDataStream
 {
 public:
-    CDataStream(CGenTLLib* lib, const boost::shared_ptr<IDevice>& parent, GenTL::DEV_HANDLE device, std::string id);
+    /// An empty ID is read again at the open: the producer may have failed to tell it while the device was opened.
+    CDataStream(CGenTLLib* lib, const boost::shared_ptr<IDevice>& parent, GenTL::DEV_HANDLE device, uint32_t index,
+                std::string id);
 
     void DoOpenDataStream() override;
     void DoCloseDataStream() override;
@@ -57,18 +60,23 @@ private:
     void __ReleaseAllBuffers();
     void __StopTLAcquisition();
     void __SetTLParamsLocked(int64_t value);
+    void __StopLeftAcquisition();
 
     const boost::shared_ptr<IDevice> m_parent;
     const GenTL::DEV_HANDLE m_device;
-    const std::string m_id;
+    const uint32_t m_index;
     std::atomic<uint64_t> m_userBufferNumber{0};
 
     os::CCriticalSection m_lock; // orders open, start, stop and close, which alone write the members below
+    std::string m_id;
     std::atomic<GenTL::DS_HANDLE> m_handle{nullptr};
     std::atomic<bool> m_open{false};
     std::atomic<bool> m_started{false};
     BufferList m_buffers;
     BufferList m_unrevokedBuffers; // out of the pool but not freed, since the producer refused to give them back
+    // What the producer refused to end at a stop or close. It is ended again at the next start, stop, open or close.
+    bool m_acquisitionLeftRunning = false;
+    CUnclosedHandle m_unclosed{m_lib, [](const CGenTLLib& lib, void* handle) { return lib.DSClose(handle); }};
     GenApi::CChunkAdapterGeneric m_chunkAdapter{nullptr, 0};
     CNewBufferEvent m_delivery;
 

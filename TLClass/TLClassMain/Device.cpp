@@ -25,30 +25,43 @@ DEVICE_INFORMATION WithoutLinks(DEVICE_INFORMATION info)
 class CDevice::CCloseDeviceHandleAfterOpenFailure : public CHandleAgency
 {
 public:
-    CCloseDeviceHandleAfterOpenFailure(const CGenTLLib* lib, DEV_HANDLE handle) : CHandleAgency(lib, handle) {}
+    CCloseDeviceHandleAfterOpenFailure(const CGenTLLib* lib, DEV_HANDLE handle, CUnclosedHandle& unclosed)
+        : CHandleAgency(lib, handle), m_unclosed(unclosed)
+    {
+    }
     ~CCloseDeviceHandleAfterOpenFailure()
     {
-        if (_MustUndo() && m_handle != nullptr)
-            _Log(m_lib->DevClose(m_handle), QV_HERE);
+        if (_MustUndo())
+            m_unclosed.Close(m_handle, QV_HERE);
     }
+
+private:
+    CUnclosedHandle& m_unclosed;
 };
 
 class CDevice::CIFOpenDeviceAgency : public CHandleAgency
 {
 public:
-    CIFOpenDeviceAgency(const CGenTLLib* lib, IF_HANDLE iface, const std::string& id, uint32_t accessMode)
-        : CHandleAgency(lib)
+    CIFOpenDeviceAgency(const CGenTLLib* lib, IF_HANDLE iface, const std::string& id, uint32_t accessMode,
+                        CUnclosedHandle& unclosed)
+        : CHandleAgency(lib), m_unclosed(unclosed)
     {
         const GC_ERROR status = lib->IFOpenDevice(iface, id.c_str(), accessMode, &m_handle);
-        CCloseDeviceHandleAfterOpenFailure strayHandle(lib, m_handle);
+        CCloseDeviceHandleAfterOpenFailure strayHandle(lib, m_handle, unclosed);
+        // The camera has left the producer's list since the search, which is what a camera that is not there means.
+        if (status == GC_ERR_INVALID_ID)
+            throw CNotFoundDeviceError("Not found device", QV_HERE);
         _Check(status, QV_HERE);
         strayHandle.Commit();
     }
     ~CIFOpenDeviceAgency()
     {
         if (_MustUndo())
-            _Log(m_lib->DevClose(m_handle), QV_HERE);
+            m_unclosed.Close(m_handle, QV_HERE);
     }
+
+private:
+    CUnclosedHandle& m_unclosed;
 };
 
 /// A close that comes meanwhile waits for the open, and then closes what it opened.
@@ -94,8 +107,9 @@ void CDevice::DoOpenDevice(uint32_t accessMode)
         return;
     }
 
+    m_unclosed.CloseAgain(QV_HERE);
     COpeningAgency marking(m_state);
-    CIFOpenDeviceAgency opening(m_lib, m_interface, __GetID(), accessMode);
+    CIFOpenDeviceAgency opening(m_lib, m_interface, __GetID(), accessMode, m_unclosed);
     DEV_HANDLE handle = opening.GetHandle();
     CLoadXMLAgency localDescription(m_xml, handle);
     auto localFeatures = std::make_unique<CFeatureControl>(m_xml.GetNodeMap());
@@ -120,9 +134,14 @@ void CDevice::DoOpenDevice(uint32_t accessMode)
 
 void CDevice::DoCloseDevice()
 {
-    // The end of an interface asks every closed device too, inside the factory's locks.
+    // The end of an interface asks every closed device too, inside the factory's locks. What the producer refused to
+    // close before is then offered once more, or else left to the interface's close, which takes it along.
     if (m_state == State::Closed)
+    {
+        const os::CScopedLock lock(m_openLock);
+        m_unclosed.CloseBeforeParent(QV_HERE);
         return;
+    }
     const os::CScopedLock lock(m_closeLock);
     if (!__TakeOverForClose())
         return;
@@ -144,7 +163,7 @@ void CDevice::DoCloseDevice()
     m_remoteXml.Reset();
     _ReleaseDescription();
 
-    Verifier::LogErrorIfFailed(m_lib->DevClose(m_handle.exchange(nullptr)), m_lib, QV_HERE);
+    m_unclosed.Close(m_handle.exchange(nullptr), QV_HERE);
     m_remotePort = nullptr;
     m_state = State::Closed;
 }
@@ -173,7 +192,7 @@ void CDevice::__UpdateDSList(DEV_HANDLE handle)
     for (uint32_t index = 0; index < count; ++index)
     {
         std::string id = CDataStreamID(handle, index, m_lib).GetIDString();
-        streams.emplace_back(boost::make_shared<CDataStream>(m_lib, self, handle, std::move(id)));
+        streams.emplace_back(boost::make_shared<CDataStream>(m_lib, self, handle, index, std::move(id)));
     }
     _SetGcObjectList(std::move(streams));
 }

@@ -2,6 +2,7 @@
 
 #include "TLClass/TLClassEvent/DeviceOfflineEvent.h"
 #include "TLClass/TLClassEvent/RemoteDeviceEvent.h"
+#include "TLClass/TLClassMain/HandleAgency.h"
 #include "TLClass/TLClassMain/Modules.h"
 #include "common/CallGate.h"
 
@@ -91,6 +92,10 @@ private:
     std::atomic<GenTL::PORT_HANDLE> m_remotePort{nullptr};
     CXMLAnalyzer m_remoteXml;
     std::unique_ptr<IFeatureControl> m_remoteFeatures;
+
+    // A handle that the producer refused to close, given back before the next open. The state keeps the open and the
+    // close that use it apart.
+    CUnclosedHandle m_unclosed{m_lib, [](const CGenTLLib& lib, void* handle) { return lib.DevClose(handle); }};
 
     CCallGate m_eventGate; // admits the operations on the two events from the open to the start of the close
     CDeviceOfflineEvent m_offlineEvent;

@@ -3,6 +3,8 @@
 #include "TLClass/TLClassMain/GenTLErrrorCodeVerifier.h"
 #include "common/Agency.h"
 
+#include <utility>
+
 /// Base of the guards whose step makes or uses one handle of a producer.
 class CHandleAgency : public CAgency
 {
@@ -23,4 +25,37 @@ protected:
 
     const CGenTLLib* m_lib;
     void* m_handle;
+};
+
+/// A handle that the producer refused to close and so still holds open, which would keep its module from being opened
+/// again. The owner offers it once more before the next open, and lets go of it when its parent's close takes it along.
+class CUnclosedHandle : CUnCopyable
+{
+public:
+    using CloseFunction = GenTL::GC_ERROR (*)(const CGenTLLib& lib, void* handle);
+
+    CUnclosedHandle(const CGenTLLib* lib, CloseFunction close) : m_lib(lib), m_close(close) {}
+
+    /// Only logs a refusal, and then keeps the handle. False when the producer refused.
+    bool Close(void* handle, const SourcePlace& place)
+    {
+        if (handle == nullptr || Verifier::LogErrorIfFailed(m_close(*m_lib, handle), m_lib, place))
+            return true;
+        m_handle = handle;
+        return false;
+    }
+
+    void CloseAgain(const SourcePlace& place) { Close(std::exchange(m_handle, nullptr), place); }
+
+    /// Offers the handle a last time, for when the parent is about to close and takes whatever is left along.
+    void CloseBeforeParent(const SourcePlace& place)
+    {
+        CloseAgain(place);
+        m_handle = nullptr;
+    }
+
+private:
+    const CGenTLLib* m_lib;
+    CloseFunction m_close;
+    void* m_handle = nullptr;
 };

@@ -26,7 +26,8 @@ public:
 /// An opened camera. It stays open until Close or IQVFactory::Uninit, also when the application releases it.
 ///
 /// Every operation may be called from any thread. Close apart, it throws QV_STATUS_NOT_INIT_API after
-/// IQVFactory::Uninit and QV_STATUS_INVALID_HANDLE after Close. A closed device stays closed: opening the camera again
+/// IQVFactory::Uninit and QV_STATUS_INVALID_HANDLE after Close, also when a Close on another thread overtakes it while
+/// it runs. A closed device stays closed: opening the camera again
 /// gives a new object. IFeatureCallbackHandler says which operations a feature handler may call.
 class QUOVAR_API IQVDevice
 {
@@ -39,9 +40,10 @@ public:
     virtual CQVDeviceInfo& GetDeviceInfo() = 0;
     /// The number of data streams that the camera has.
     virtual uint32_t GetStreamCount() = 0;
-    /// Opens the stream of that index, counted from 0. A stream that was closed comes back as the same object.
-    /// Throws QV_STATUS_OUT_OF_RANGE for an index that the camera lacks, QV_STATUS_ERROR when it has no stream at all,
-    /// and QV_STATUS_INVALID_ACCESS when the stream is open.
+    /// Opens the stream of that index, counted from 0. A stream that was closed comes back as the same object. A stream
+    /// whose ID the producer could not tell when the camera was opened is asked for it again here. Throws
+    /// QV_STATUS_OUT_OF_RANGE for an index that the camera lacks, QV_STATUS_ERROR when it has no stream at all, and
+    /// QV_STATUS_INVALID_ACCESS when the stream is open.
     virtual QVSmartPtr<IQVStream> OpenStream(uint32_t index) = 0;
     /// The features of the producer's device module, the same object at every call.
     virtual QVSmartPtr<IQVFeatureControl> GetFeatureControl() = 0;
@@ -80,7 +82,9 @@ public:
 
     /// Unregisters all handlers, closes the streams as IQVStream::Close does and closes the camera; does nothing when
     /// this object is closed. It succeeds on a lost camera too, and is the way to let go of one. Throws
-    /// QV_STATUS_INVALID_CALL, with nothing changed, in the device's capture, camera-event and offline handlers.
+    /// QV_STATUS_INVALID_CALL, with nothing changed, in the device's capture, camera-event and offline handlers. When
+    /// the producer refuses to close the camera, the close still succeeds, and the next opening of the camera asks the
+    /// producer again first.
     virtual void Close() = 0;
 
     /// Makes new settings for processing this camera's images, which are valid for as long as they are held.

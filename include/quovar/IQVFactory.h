@@ -51,9 +51,10 @@ public:
 
     /// \name Opening a camera
     /// Each opens the first known camera whose CQVDeviceInfo has exactly that text; accessMode is a QV_ACCESS_MODE.
-    /// Each throws QV_STATUS_INVALID_PARAMETER for an empty text or another mode, QV_STATUS_NOT_FOUND_DEVICE, and
-    /// QV_STATUS_INVALID_ACCESS when the camera denies the access or is open already; of two threads that open one
-    /// camera at once, one gets that. After a failure the camera can be opened again.
+    /// Each throws QV_STATUS_INVALID_PARAMETER for an empty text or another mode, QV_STATUS_NOT_FOUND_DEVICE (also for
+    /// a known camera that has left the producer's list since the search), and QV_STATUS_INVALID_ACCESS when the camera
+    /// denies the access or is open already; of two threads that open one camera at once, one gets that. After a
+    /// failure the camera can be opened again.
     /// \{
     /// By IP address. One that is not known is tried on every GigE adapter, so this needs no search beforehand.
     /// Throws QV_STATUS_INVALID_PARAMETER for a malformed address.

@@ -40,7 +40,8 @@ public:
     /// Unlocks the camera's transport parameters, waits for a running capture handler, wakes the threads that wait in
     /// GetImage and takes the buffers back; does nothing unless grabbing. It does not send "AcquisitionStop".
     /// Throws QV_STATUS_INVALID_CALL in the capture handler and QV_STATUS_OFFLINE on a lost camera, and is still
-    /// grabbing after either. IQVDevice::Close is the way to let go of a lost camera.
+    /// grabbing after either. IQVDevice::Close is the way to let go of a lost camera. When the producer refuses to
+    /// stop, the stop still succeeds, and the next StartGrab or Close asks the producer again first.
     virtual void StopGrab() = 0;
 
     /// Has frames delivered to the handler from the next StartGrab on, in place of any earlier handler.
@@ -58,12 +59,14 @@ public:
     virtual QVSmartPtr<IQVFeatureControl> GetFeatureControl() = 0;
     /// Drops the frames that were received and not yet delivered, and gives their buffers back to the producer.
     /// That includes the buffer of a frame that is being delivered just then, which the next frame may overwrite.
+    /// Throws QV_STATUS_INVALID_HANDLE also when a Close on another thread overtakes it.
     virtual void FlushQueue() = 0;
 
     /// Sends "AcquisitionStop" to the camera, stops as StopGrab does, unregisters the capture handler and the stream's
     /// feature handlers, and closes the stream; does nothing when it is closed. IQVDevice::OpenStream opens it again.
     /// Throws QV_STATUS_INVALID_CALL in the capture handler, and QV_STATUS_OFFLINE while grabbing on a lost camera; the
-    /// stream is still open after either.
+    /// stream is still open after either. When the producer refuses to close its stream, the close still succeeds, and
+    /// the next OpenStream of it asks the producer again first.
     virtual void Close() = 0;
 
     /// Sets the number of buffers for the following starts, which the library chooses otherwise.

@@ -53,6 +53,20 @@ inline int32_t StatusOf(const Step& call)
     }
 }
 
+/// The status and the message of the call's failure, in one call.
+inline std::string FailureOf(const Step& call)
+{
+    try
+    {
+        call();
+        return "success";
+    }
+    catch (const CQuovarException& error)
+    {
+        return std::to_string(error.GetErrorCode()) + " " + error.what();
+    }
+}
+
 /// What std::latch does, with patience. The std::latch of MinGW's GCC 12 loses wake-ups under load: its waiter looks at
 /// the count outside the lock under which it sleeps, and the last count_down wakes it without that lock. A handler that
 /// sleeps for ever would then keep a close, which waits for it, from ending.

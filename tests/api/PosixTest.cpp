@@ -1,12 +1,14 @@
-// What only a POSIX system lets a test arrange: string resources that change while it runs, UTF-8 paths, a full disk
-// and another user.
+// What only a POSIX system lets a test arrange: string resources that change while it runs, UTF-8 paths, a full disk,
+// another user, and a file that keeps its reader waiting.
 #include "tests/api/Fixture.h"
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +129,23 @@ TEST_F(ConfigFile, ExportWritesInPlaceWhereTheFolderRefusesAFileBesideIt)
     OpenedCamera camera = Open();
     camera.device->ExportConfigFile(path.c_str());
     EXPECT_THAT(exported, ElementsAre(Read(path), Read(path)));
+}
+
+TEST_F(ConfigFile, ImportThatACloseOvertakesFailsAsOnAClosedDevice)
+{
+    OpenedCamera camera = Open();
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    auto importer = std::async(std::launch::async,
+                               [&] { return FailureOf([&] { camera.device->ImportConfigFile(path.c_str()); }); });
+
+    // The pipe opens once the import has begun to read it.
+    const int pipe = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(pipe, 0);
+    camera.device->Close();
+    const std::string settings = Read(QUOVAR_SAVED_SETTINGS);
+    EXPECT_EQ(write(pipe, settings.data(), settings.size()), static_cast<ssize_t>(settings.size()));
+    close(pipe);
+    EXPECT_EQ(importer.get(), "-6 {Device object has been closed}");
 }
 
 } // namespace

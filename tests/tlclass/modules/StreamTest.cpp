@@ -151,13 +151,14 @@ TEST_F(Stream, UndoesAStartThatFailsAtAnyStep)
         size_t call;
         std::vector<std::string> undo;
     } steps[] = {
+        // The thread starts once the buffers are announced, and is stopped before they are revoked.
         {Function::GCWritePort, 1, {}},
-        {Function::DSAnnounceBuffer, 1, {"EventKill", "GCWritePort"}},
-        {Function::DSAnnounceBuffer, 2, {"DSRevokeBuffer", "EventKill", "GCWritePort"}},
-        {Function::DSFlushQueue, 1, {"DSRevokeBuffer", "DSRevokeBuffer", "EventKill", "GCWritePort"}},
+        {Function::DSAnnounceBuffer, 1, {"GCWritePort"}},
+        {Function::DSAnnounceBuffer, 2, {"DSRevokeBuffer", "GCWritePort"}},
+        {Function::DSFlushQueue, 1, {"EventKill", "DSRevokeBuffer", "DSRevokeBuffer", "GCWritePort"}},
         {Function::DSStartAcquisition,
          1,
-         {"DSFlushQueue", "DSRevokeBuffer", "DSRevokeBuffer", "EventKill", "GCWritePort"}},
+         {"DSFlushQueue", "EventKill", "DSRevokeBuffer", "DSRevokeBuffer", "GCWritePort"}},
     };
     stream->SetUserBufferNumber(2);
     stream->RegisterNewBufferCallback(COnBuffer());
