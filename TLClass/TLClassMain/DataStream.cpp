@@ -218,7 +218,7 @@ void CDataStream::DoCloseDataStream()
             m_lib->KeepUntilUnload(std::make_shared<BufferList>(std::move(m_unrevokedBuffers)));
     }
     // Closing the handle ends its acquisition too.
-    m_acquisitionLeftRunning = false;
+    m_producerAcquiring = false;
     __ReleaseAllBuffers();
     LogFailure([this] { m_chunkAdapter.DetachNodeMap(); });
     m_open = false;
@@ -256,7 +256,7 @@ void CDataStream::DoStartDataStreamAcqusition(const TLClass::IBufferInitInfo* se
     if (!m_open)
         throw CUnexpectedError("Can not start stream acquisition before open it", QV_HERE);
 
-    __StopLeftAcquisition();
+    __StopProducerAcquisition();
 
     // The thread comes after the buffers, so that its undo stops it before they are revoked, and it is stopped outside
     // the flush lock, since its handler may flush.
@@ -272,8 +272,7 @@ void CDataStream::DoStartDataStreamAcqusition(const TLClass::IBufferInitInfo* se
         CAgency::CommitAll(queueing, acquisition);
     }
 
-    // Whatever acquisition the producer kept running from before, the one that runs now is this start's.
-    m_acquisitionLeftRunning = false;
+    m_producerAcquiring = true;
     m_started = true;
     CAgency::CommitAll(parameters, announcement, thread);
 }
@@ -340,28 +339,26 @@ void CDataStream::__StopTLAcquisition()
 {
     if (!m_started)
     {
-        __StopLeftAcquisition();
+        __StopProducerAcquisition();
         return;
     }
 
     const CNativeNewBufferEvent::CWaitBarrier barrier(*GetNativeNewBufferEvent());
     {
         const std::lock_guard flushLock(m_flushLock);
-        DS_HANDLE handle = m_handle;
-        m_acquisitionLeftRunning =
-            !Verifier::LogErrorIfFailed(m_lib->DSStopAcquisition(handle, ACQ_STOP_FLAGS_KILL), m_lib, QV_HERE);
-        Verifier::LogErrorIfFailed(m_lib->DSFlushQueue(handle, ACQ_QUEUE_ALL_DISCARD), m_lib, QV_HERE);
+        __StopProducerAcquisition();
+        Verifier::LogErrorIfFailed(m_lib->DSFlushQueue(m_handle.load(), ACQ_QUEUE_ALL_DISCARD), m_lib, QV_HERE);
         __RevokeAllBuffers();
     }
     LogFailure([this] { __SetTLParamsLocked(0); });
     m_started = false;
 }
 
-void CDataStream::__StopLeftAcquisition()
+void CDataStream::__StopProducerAcquisition()
 {
-    if (m_acquisitionLeftRunning)
+    if (m_producerAcquiring)
     {
-        m_acquisitionLeftRunning =
+        m_producerAcquiring =
             !Verifier::LogErrorIfFailed(m_lib->DSStopAcquisition(m_handle.load(), ACQ_STOP_FLAGS_KILL), m_lib, QV_HERE);
     }
 }

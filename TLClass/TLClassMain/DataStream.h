@@ -60,7 +60,8 @@ private:
     void __ReleaseAllBuffers();
     void __StopTLAcquisition();
     void __SetTLParamsLocked(int64_t value);
-    void __StopLeftAcquisition();
+    /// Also ends an acquisition that the producer refused to stop before.
+    void __StopProducerAcquisition();
 
     const boost::shared_ptr<IDevice> m_parent;
     const GenTL::DEV_HANDLE m_device;
@@ -74,8 +75,9 @@ private:
     std::atomic<bool> m_started{false};
     BufferList m_buffers;
     BufferList m_unrevokedBuffers; // out of the pool but not freed, since the producer refused to give them back
-    // What the producer refused to end at a stop or close. It is ended again at the next start, stop, open or close.
-    bool m_acquisitionLeftRunning = false;
+    // From a start until the producer accepts a stop: one that it refuses is asked for again at the next start or
+    // close, and the close of its handle ends it in any case.
+    bool m_producerAcquiring = false;
     CUnclosedHandle m_unclosed{m_lib, [](const CGenTLLib& lib, void* handle) { return lib.DSClose(handle); }};
     GenApi::CChunkAdapterGeneric m_chunkAdapter{nullptr, 0};
     CNewBufferEvent m_delivery;
