@@ -27,8 +27,8 @@ public:
 ///
 /// Every operation may be called from any thread. Close apart, it throws QV_STATUS_NOT_INIT_API after
 /// IQVFactory::Uninit and QV_STATUS_INVALID_HANDLE after Close, also when a Close on another thread overtakes it while
-/// it runs. A closed device stays closed: opening the camera again
-/// gives a new object. IFeatureCallbackHandler says which operations a feature handler may call.
+/// it runs. A closed device stays closed: opening the camera again gives a new object. IFeatureCallbackHandler says
+/// which operations a feature handler may call.
 class QUOVAR_API IQVDevice
 {
 public:
