@@ -184,7 +184,7 @@ void CDevice::__UpdateDSList(DEV_HANDLE handle)
     Verifier::ThrowExceptionIfFailed(m_lib->DevGetNumDataStreams(handle, &count), m_lib, QV_HERE);
 
     // Tested here, and not only by the streams: a device without any would stay open in neither of the parent's lists.
-    const auto self = boost::dynamic_pointer_cast<IDevice>(m_parent->_FindGcObject(this));
+    const auto self = m_parent->FindDevice(this);
     if (!self)
         throw CInvalidParameterError(kDeviceRemovedWhileUpdating, QV_HERE);
 

@@ -20,6 +20,7 @@ public:
     void DoOpenDevice(uint32_t accessMode) override;
     void DoCloseDevice() override;
     bool IsOpen() const override;
+    bool IsInUse() const override { return m_state != State::Closed; }
 
     DEVICE_INFORMATION GetDeviceInfo() const override { return m_info.Get(); }
     COMMON_DEVICE_INFO GetCommonDeviceInfo() const override { return m_common.Get(); }

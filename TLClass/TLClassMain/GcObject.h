@@ -9,6 +9,11 @@
 
 #include <vector>
 
+template <class Child>
+struct CChildList;
+template <class Child, class Record>
+struct ChildListSteps;
+
 template <class T>
 using ModuleList = std::vector<boost::shared_ptr<T>>;
 
@@ -64,6 +69,11 @@ protected:
     void _RemoveGcObject(const boost::shared_ptr<CGcObject>& object);
     void _ClearGcObjectList() { _SetGcObjectList({}); }
 
+    /// Brings the list of children, and those parked beside it, up to date with the producer's list (ChildList.h). The
+    /// caller holds the list's update lock and has found itself open.
+    template <class Child, class Record>
+    void _UpdateChildList(CChildList<Child>& list, const ChildListSteps<Child, Record>& steps, bool* changed);
+
     /// Drops the feature access and then the description.
     void _ReleaseDescription();
 
@@ -73,6 +83,9 @@ protected:
 
 private:
     ModuleList<CGcObject> __GetChildren() const;
+    /// False when the new list does not mirror the producer's in full.
+    template <class Child, class Record>
+    bool __RebuildChildList(CChildList<Child>& list, const ChildListSteps<Child, Record>& steps);
 
     const boost::shared_ptr<CGenTLLib> m_libOwner;
     mutable std::mutex m_childLock; // guards m_children; taken after every other lock

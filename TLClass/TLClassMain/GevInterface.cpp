@@ -18,6 +18,27 @@ void CGevInterface::UpdateSpecialDeviceInfoList(IFeatureControl* features)
     m_deviceAddresses = GetGevDevInfoList(features);
 }
 
+/// Keeps the device where the open finds it, and then parks it if the open has left it in use.
+class CGevInterface::COpeningByIP : ::CUnCopyable
+{
+public:
+    COpeningByIP(CGevInterface& owner, boost::shared_ptr<IDevice> device) : m_owner(owner), m_device(device)
+    {
+        owner.m_openingByIP.Set(std::move(device));
+    }
+    ~COpeningByIP()
+    {
+        const os::CScopedLock listLock(m_owner.GetDeviceListLock());
+        if (m_device->IsInUse())
+            m_owner._ParkDevice(m_device);
+        m_owner.m_openingByIP.Set({});
+    }
+
+private:
+    CGevInterface& m_owner;
+    const boost::shared_ptr<IDevice> m_device;
+};
+
 boost::shared_ptr<IDevice> CGevInterface::OpenDeviceByIP(uint32_t ip, uint32_t accessMode)
 {
     const os::CScopedLock lock(m_openByIpLock);
@@ -30,36 +51,42 @@ boost::shared_ptr<IDevice> CGevInterface::OpenDeviceByIP(uint32_t ip, uint32_t a
     addresses.ip.value = ip;
     auto device = boost::make_shared<CGevDevice>(m_lib, _GetSelf(), m_handle, info, COMMON_DEVICE_INFO(), addresses);
 
-    _AddGcObject(device);
+    const COpeningByIP opening(*this, device);
     try
     {
         device->DoOpenDevice(accessMode);
-        m_stale = true;
     }
     catch (const CInvalidAccessError&)
     {
-        _RemoveGcObject(device);
         throw;
     }
     catch (...)
     {
-        _RemoveGcObject(device);
+        LogFromFile("The device could not be opened by its address", QV_HERE);
     }
     return device;
 }
 
+boost::shared_ptr<IDevice> CGevInterface::FindDevice(const IDevice* device) const
+{
+    if (auto opening = m_openingByIP.Get(); opening && opening.get() == device)
+        return opening;
+    return CInterface::FindDevice(device);
+}
+
 void CGevInterface::__SearchDeviceByIP(uint32_t ip)
 {
-    // Without the lock, a device whose open ends between the test and the removal would be open and in neither list.
-    const os::CScopedLock lock(GetDeviceListLock());
-    for (const auto& device : _GetGcObjectList<CGevDevice>())
+    bool inUse = false;
+    for (const auto& device : _GetKnownDevices())
     {
-        if (device->GetGevDevInfo().ip.value != ip)
+        const auto* camera = dynamic_cast<const CGevDevice*>(device.get());
+        if (camera == nullptr || camera->GetGevDevInfo().ip.value != ip)
             continue;
-        if (device->IsOpen())
-            throw CInvalidAccessError(kDeviceAlreadyOpen, QV_HERE);
-        _RemoveGcObject(device);
-        m_stale = true;
-        return;
+        if (device->IsInUse())
+            inUse = true;
+        else
+            _UnparkDevice(device);
     }
+    if (inUse)
+        throw CInvalidAccessError(kDeviceAlreadyOpen, QV_HERE);
 }

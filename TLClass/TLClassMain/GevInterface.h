@@ -15,16 +15,22 @@ public:
     void ClearSpecialDeviceInfoList() override { m_deviceAddresses.clear(); }
     std::vector<SPECIAL_INFO*> GetSpecialDeviceInfoList(size_t) override { return LinksTo(m_deviceAddresses); }
 
-    /// Needs no discovery. A refused access is thrown; after any other failure the device comes back not open.
+    /// Needs no discovery. A refused access is thrown; after any other failure the device comes back not open. The
+    /// device is parked, never listed: the camera that it reaches may be listed under its own ID.
     boost::shared_ptr<IDevice> OpenDeviceByIP(uint32_t ip, uint32_t accessMode);
+    boost::shared_ptr<IDevice> FindDevice(const IDevice* device) const override;
 
     GEV_IF_INFO GetGevIfInfo() const { return m_addresses.Get(); }
 
 private:
-    /// Refuses an address whose device is open, and drops a closed one to make room.
+    class COpeningByIP;
+
+    /// Refuses an address that a listed or parked device in use has, and forgets the parked ones that are closed.
     void __SearchDeviceByIP(uint32_t ip);
 
     CSynchronized<GEV_IF_INFO> m_addresses;
     std::vector<GEV_DEV_INFO> m_deviceAddresses; // used only by updates and the close
     os::CCriticalSection m_openByIpLock;         // orders the opens by IP
+    /// The device that an open by IP makes, until it is in use and parked: a closed one would not stay parked.
+    CSynchronized<boost::shared_ptr<IDevice>> m_openingByIP;
 };

@@ -20,25 +20,6 @@ INTERFACE_INFORMATION WithoutLink(INTERFACE_INFORMATION info)
     return info;
 }
 
-auto FindDeviceByID(ModuleList<IDevice>& devices, const DEVICE_INFORMATION& key)
-{
-    return std::find_if(devices.begin(), devices.end(),
-                        [&](const auto& device) { return device->GetDeviceInfo().id.value == key.id.value; });
-}
-
-ModuleList<IDevice> SubtractObjectList(ModuleList<IDevice> devices, const ModuleList<IDevice>& others)
-{
-    for (const auto& other : others)
-        std::erase(devices, other);
-    return devices;
-}
-
-ModuleList<IDevice> FilterOpenDevices(ModuleList<IDevice> devices)
-{
-    std::erase_if(devices, [](const auto& device) { return !device->IsOpen(); });
-    return devices;
-}
-
 } // namespace
 
 class CInterface::CTLOpenInterfaceAgency : public CHandleAgency
@@ -53,23 +34,6 @@ public:
         if (_MustUndo())
             _Log(m_lib->IFClose(m_handle), QV_HERE);
     }
-};
-
-class CInterface::CSpecialDeviceInfoListAgency : public CAgency
-{
-public:
-    explicit CSpecialDeviceInfoListAgency(CInterface& owner) : m_owner(owner)
-    {
-        owner.UpdateSpecialDeviceInfoList(owner.GetFeatureControl());
-    }
-    ~CSpecialDeviceInfoListAgency()
-    {
-        if (_MustUndo())
-            m_owner.ClearSpecialDeviceInfoList();
-    }
-
-private:
-    CInterface& m_owner;
 };
 
 CInterface::CInterface(CGenTLLib* lib, const boost::shared_ptr<ITL>& parent, TL_HANDLE tl,
@@ -93,7 +57,7 @@ void CInterface::DoOpenInterface()
     m_features = std::move(features);
     m_handle = opening.GetHandle();
     m_common.Set(std::move(common));
-    m_stale = true;
+    m_devices.stale = true;
     m_open = true;
 }
 
@@ -103,10 +67,10 @@ void CInterface::DoCloseInterface()
         return;
 
     // The parked devices go too: their threads would outlive the producer, and they would keep this object alive.
-    for (const auto& device : __GetKnownDevices())
+    for (const auto& device : _GetKnownDevices())
         device->DoCloseDevice();
     _ClearGcObjectList();
-    m_unlisted.Set({});
+    m_devices.parked.Set({});
 
     ClearSpecialInfo();
     ClearSpecialDeviceInfoList();
@@ -118,87 +82,75 @@ void CInterface::DoCloseInterface()
 
 void CInterface::DoUpdateDeviceList(uint64_t timeoutMs, bool* changed)
 {
-    const os::CScopedLock lock(m_updateLock);
+    const os::CScopedLock lock(m_devices.updateLock);
     *changed = false;
     if (!m_open)
         return;
 
-    bool8_t reported = 0;
-    const GC_ERROR status = m_lib->IFUpdateDeviceList(m_handle, &reported, timeoutMs);
-    if (reported != 0)
-        m_stale = true;
-    if (!Verifier::LogErrorIfFailed(status, m_lib, QV_HERE))
-        return;
-
-    // Cleared first, since an open by IP may set it again while the list is being rebuilt.
-    if (!m_stale.exchange(false))
-    {
-        m_unlisted.Set(FilterOpenDevices(m_unlisted.Get()));
-        return;
-    }
-    try
-    {
-        if (!__RebuildDeviceList(QV_HERE))
-            m_stale = true;
-    }
-    catch (...)
-    {
-        m_stale = true;
-        throw;
-    }
-    *changed = true;
+    std::vector<COMMON_DEVICE_INFO> commons; // linked from the records until the update ends
+    const ChildListSteps<IDevice, DEVICE_INFORMATION> steps{
+        .refresh = [&](bool8_t* reported) { return m_lib->IFUpdateDeviceList(m_handle, reported, timeoutMs); },
+        .readRecords = [&] { return __ReadDeviceRecords(commons); },
+        .forgetTable = [&] { ClearSpecialDeviceInfoList(); },
+        .idOf = [](const IDevice& device) { return device.GetDeviceInfo().id.value; },
+        // The parent transport layer holds this object; while it has parked it, the new devices fail to be made.
+        .create =
+            [&, self = _GetSelf()](const DEVICE_INFORMATION& record) {
+                return CDeviceFactory::CreateDevice(m_lib, self, m_handle, record);
+            },
+        .update = [](IDevice& device, const DEVICE_INFORMATION& record) { device.UpdateDeviceInfo(record); },
+        // A device is opened only when it is asked for.
+        .admit = [](IDevice&) { return true; },
+        // One that is being opened counts too, or its open would find it in neither list and fail.
+        .inUse = [](const IDevice& device) { return device.IsInUse(); },
+    };
+    _UpdateChildList(m_devices, steps, changed);
 }
 
-bool CInterface::__RebuildDeviceList(const SourcePlace& place)
+std::vector<DEVICE_INFORMATION> CInterface::__ReadDeviceRecords(std::vector<COMMON_DEVICE_INFO>& commons)
 {
     std::vector<DEVICE_INFORMATION> records = GetDeviceInformationList(m_lib, m_handle);
-    std::vector<COMMON_DEVICE_INFO> commons = GetCommonDeviceInfoList(GetFeatureControl());
-    CSpecialDeviceInfoListAgency specialTable(*this);
+    commons = GetCommonDeviceInfoList(GetFeatureControl());
+    UpdateSpecialDeviceInfoList(GetFeatureControl());
     const std::vector<SPECIAL_INFO*> specials = GetSpecialDeviceInfoList(records.size());
     if (commons.size() != records.size() || specials.size() != records.size())
-        throw CUnexpectedError("The two device information vectors have different size", place);
-
+        throw CUnexpectedError("The two device information vectors have different size", QV_HERE);
     for (size_t i = 0; i < records.size(); ++i)
     {
         CompleteCommonDeviceInfo(m_lib, m_handle, records[i].id.value, commons[i]);
         records[i].common = &commons[i];
         records[i].special = specials[i];
     }
-    const ModuleList<IDevice> listed = __ReconcileDeviceList(records, __GetKnownDevices());
-    {
-        const os::CScopedLock listLock(m_deviceListLock);
-        // Taken anew, so that a device opened by IP in the meantime is parked and not lost.
-        const ModuleList<IDevice> known = __GetKnownDevices();
-        _SetGcObjectList({listed.begin(), listed.end()});
-        m_unlisted.Set(FilterOpenDevices(SubtractObjectList(known, listed)));
-    }
-    specialTable.Commit();
-    return std::all_of(records.begin(), records.end(), [](const auto& record) { return record.id.valid; });
+    return records;
 }
 
-ModuleList<IDevice> CInterface::__ReconcileDeviceList(const std::vector<DEVICE_INFORMATION>& records,
-                                                      ModuleList<IDevice> known) const
+boost::shared_ptr<IDevice> CInterface::FindDevice(const IDevice* device) const
 {
-    const auto self = _GetSelf();
-    ModuleList<IDevice> listed;
-    for (const DEVICE_INFORMATION& record : records)
+    for (const auto& known : _GetKnownDevices())
     {
-        const auto found = FindDeviceByID(known, record);
-        if (found == known.end())
-        {
-            listed.emplace_back(CDeviceFactory::CreateDevice(m_lib, self, m_handle, record));
-            continue;
-        }
-        (*found)->UpdateDeviceInfo(record);
-        listed.push_back(*found);
-        known.erase(found);
+        if (known.get() == device)
+            return known;
     }
-    return listed;
+    return nullptr;
 }
 
-ModuleList<IDevice> CInterface::__GetKnownDevices() const
+void CInterface::_ParkDevice(const boost::shared_ptr<IDevice>& device)
 {
-    return Concatenate(GetDeviceList(), m_unlisted.Get());
+    const os::CScopedLock listLock(m_devices.listLock);
+    m_devices.parked.Set(Concatenate(m_devices.Parked(), {device}));
+}
+
+void CInterface::_UnparkDevice(const boost::shared_ptr<IDevice>& device)
+{
+    const os::CScopedLock listLock(m_devices.listLock);
+    ModuleList<IDevice> parked = m_devices.Parked();
+    std::erase(parked, device);
+    m_devices.parked.Set(std::move(parked));
+}
+
+ModuleList<IDevice> CInterface::_GetKnownDevices() const
+{
+    return Concatenate(GetDeviceList(), m_devices.Parked());
 }
 
 void CInterface::UpdateInterfaceInfo(const INTERFACE_INFORMATION& info)

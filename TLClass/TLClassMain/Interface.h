@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TLClass/TLClassMain/ChildList.h"
 #include "TLClass/TLClassMain/Modules.h"
 
 class CInterface : public IInterface
@@ -12,7 +13,8 @@ public:
     INTERFACE_INFORMATION GetInterfaceInfo() const override { return m_info.Get(); }
     COMMON_INTERFACE_INFO GetCommonInterfaceInfo() const override { return m_common.Get(); }
     ModuleList<IDevice> GetDeviceList() const override { return _GetGcObjectList<IDevice>(); }
-    ModuleList<IDevice> GetUnlistedOpenDeviceList() const override { return m_unlisted.Get(); }
+    ModuleList<IDevice> GetUnlistedOpenDeviceList() const override { return m_devices.Parked(); }
+    boost::shared_ptr<IDevice> FindDevice(const IDevice* device) const override;
     boost::shared_ptr<ITL> GetParentTL() const override { return m_parent; }
 
     void DoOpenInterface() override;
@@ -26,33 +28,28 @@ public:
     void ClearSpecialDeviceInfoList() override {}
     std::vector<SPECIAL_INFO*> GetSpecialDeviceInfoList(size_t count) override;
 
-    os::CCriticalSection& GetDeviceListLock() override { return m_deviceListLock; }
+    os::CCriticalSection& GetDeviceListLock() override { return m_devices.listLock; }
 
 protected:
     /// Empty while the parent does not list this interface.
     boost::shared_ptr<IInterface> _GetSelf() const;
 
+    /// Parks a device that no list of the producer's names, such as one opened by its address.
+    void _ParkDevice(const boost::shared_ptr<IDevice>& device);
+    void _UnparkDevice(const boost::shared_ptr<IDevice>& device);
+    ModuleList<IDevice> _GetKnownDevices() const;
+
     GenTL::IF_HANDLE m_handle = nullptr;
-    /// The device list does not mirror the producer's, so the next update rebuilds it whatever the producer reports.
-    std::atomic<bool> m_stale{true};
+    CChildList<IDevice> m_devices; // the parked ones are in use: open, or being opened or closed
 
 private:
     class CTLOpenInterfaceAgency;
-    class CSpecialDeviceInfoListAgency;
 
-    /// False when a device's ID could not be read, so that the list needs another try.
-    bool __RebuildDeviceList(const SourcePlace& place);
-    ModuleList<IDevice> __ReconcileDeviceList(const std::vector<DEVICE_INFORMATION>& records,
-                                              ModuleList<IDevice> known) const;
-    ModuleList<IDevice> __GetKnownDevices() const;
+    std::vector<DEVICE_INFORMATION> __ReadDeviceRecords(std::vector<COMMON_DEVICE_INFO>& commons);
 
     const boost::shared_ptr<ITL> m_parent;
     const GenTL::TL_HANDLE m_tl;
     CSynchronized<INTERFACE_INFORMATION> m_info;
     CSynchronized<COMMON_INTERFACE_INFO> m_common;
     std::atomic<bool> m_open{false};
-
-    os::CCriticalSection m_updateLock; // orders updates; taken before m_deviceListLock
-    os::CCriticalSection m_deviceListLock;
-    CSynchronized<ModuleList<IDevice>> m_unlisted;
 };

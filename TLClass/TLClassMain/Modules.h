@@ -44,12 +44,14 @@ class IInterface : public CGcObject
 {
 public:
     /// Rebuilds the list when it no longer mirrors the producer's. A device keeps its object while its ID is
-    /// enumerated; otherwise it is parked for as long as it is open.
+    /// enumerated; otherwise it is parked for as long as it is in use, and so is a device opened by its address.
     virtual void DoUpdateDeviceList(uint64_t timeoutMs, bool* changed) = 0;
     virtual INTERFACE_INFORMATION GetInterfaceInfo() const = 0;
     virtual COMMON_INTERFACE_INFO GetCommonInterfaceInfo() const = 0;
     virtual ModuleList<IDevice> GetDeviceList() const = 0;
     virtual ModuleList<IDevice> GetUnlistedOpenDeviceList() const = 0;
+    /// Among the listed and the parked devices; empty when the interface holds neither.
+    virtual boost::shared_ptr<IDevice> FindDevice(const IDevice* device) const = 0;
     virtual boost::shared_ptr<ITL> GetParentTL() const = 0;
 
     virtual void DoOpenInterface() = 0;
@@ -81,6 +83,8 @@ public:
     /// them.
     virtual void DoCloseDevice() = 0;
     virtual bool IsOpen() const = 0;
+    /// Open, or being opened or closed.
+    virtual bool IsInUse() const = 0;
 
     virtual DEVICE_INFORMATION GetDeviceInfo() const = 0;
     virtual COMMON_DEVICE_INFO GetCommonDeviceInfo() const = 0;

@@ -10,31 +10,6 @@
 
 using namespace GenTL;
 
-namespace
-{
-
-bool IsSameInterfaceID(const INTERFACE_INFORMATION& a, const INTERFACE_INFORMATION& b)
-{
-    return a.id.value == b.id.value;
-}
-
-boost::shared_ptr<CInterface> FindInterfaceByID(const ModuleList<CInterface>& interfaces,
-                                                const INTERFACE_INFORMATION& key)
-{
-    const auto found = std::find_if(interfaces.begin(), interfaces.end(),
-                                    [&](const auto& each) { return IsSameInterfaceID(each->GetInterfaceInfo(), key); });
-    return found != interfaces.end() ? *found : nullptr;
-}
-
-ModuleList<CInterface> SubtractInterfaceListByID(ModuleList<CInterface> interfaces,
-                                                 const ModuleList<CInterface>& others)
-{
-    std::erase_if(interfaces, [&](const auto& each) { return !!FindInterfaceByID(others, each->GetInterfaceInfo()); });
-    return interfaces;
-}
-
-} // namespace
-
 class CTL::CTLOpenAgency : public CHandleAgency
 {
 public:
@@ -44,23 +19,6 @@ public:
         if (_MustUndo())
             _Log(m_lib->TLClose(m_handle), QV_HERE);
     }
-};
-
-class CTL::CSpecialInterfaceInfoListAgency : public CAgency
-{
-public:
-    explicit CSpecialInterfaceInfoListAgency(CTL& owner) : m_owner(owner)
-    {
-        owner.UpdateSpecialInterfaceInfoList(owner.GetFeatureControl());
-    }
-    ~CSpecialInterfaceInfoListAgency()
-    {
-        if (_MustUndo())
-            m_owner.ClearSpecialInterfaceInfoList();
-    }
-
-private:
-    CTL& m_owner;
 };
 
 void CTL::DoOpenTL()
@@ -76,7 +34,7 @@ void CTL::DoOpenTL()
     CAgency::CommitAll(opening, description);
     m_features = std::move(features);
     m_handle = opening.GetHandle();
-    m_stale = true;
+    m_interfaces.stale = true;
     m_open = true;
 }
 
@@ -88,7 +46,7 @@ void CTL::DoCloseTL()
     for (const auto& each : __GetKnownInterfaces())
         each->DoCloseInterface();
     _ClearGcObjectList();
-    m_unlisted.Set({});
+    m_interfaces.parked.Set({});
 
     ClearSpecialInfo();
     ClearSpecialInterfaceInfoList();
@@ -100,67 +58,50 @@ void CTL::DoCloseTL()
 
 void CTL::DoUpdateInterfaceList(uint64_t timeoutMs, bool* changed)
 {
-    const os::CScopedLock lock(m_updateLock);
+    const os::CScopedLock lock(m_interfaces.updateLock);
     *changed = false;
     if (!m_open)
         return;
 
-    bool8_t reported = 0;
-    const GC_ERROR status = m_lib->TLUpdateInterfaceList(m_handle, &reported, timeoutMs);
-    *changed = reported != 0;
-    m_stale = m_stale || *changed;
-    if (!Verifier::LogErrorIfFailed(status, m_lib, QV_HERE) || !m_stale)
-        return;
+    const ChildListSteps<CInterface, INTERFACE_INFORMATION> steps{
+        .refresh = [&](bool8_t* reported) { return m_lib->TLUpdateInterfaceList(m_handle, reported, timeoutMs); },
+        .readRecords = [&] { return __ReadInterfaceRecords(); },
+        .forgetTable = [&] { ClearSpecialInterfaceInfoList(); },
+        .idOf = [](const CInterface& each) { return each.GetInterfaceInfo().id.value; },
+        // The manager holds this object, and hands the interfaces their parent.
+        .create =
+            [&](const INTERFACE_INFORMATION& record) {
+                return CInterfaceFactory::CreateInterface(m_lib, CTLManager::GetInstance()->__FindTL(this), m_handle,
+                                                          record);
+            },
+        .update = [](CInterface& each, const INTERFACE_INFORMATION& record) { each.UpdateInterfaceInfo(record); },
+        // An interface is opened as soon as it is listed, and one that fails to open is left out until the next try.
+        .admit = [](CInterface& each) { return LogFailure([&] { each.DoOpenInterface(); }); },
+        .inUse = [](const CInterface& each) { return each.IsOpen(); },
+    };
+    _UpdateChildList(m_interfaces, steps, changed);
+}
 
+std::vector<INTERFACE_INFORMATION> CTL::__ReadInterfaceRecords()
+{
     std::vector<INTERFACE_INFORMATION> records = GetInterfaceInformationList(m_lib, m_handle);
-    CSpecialInterfaceInfoListAgency specialTable(*this);
+    UpdateSpecialInterfaceInfoList(GetFeatureControl());
     const std::vector<SPECIAL_INFO*> specials = GetSpecialInterfaceInfoList(records.size());
     if (specials.size() != records.size())
         throw CUnexpectedError("The two interface information vectors have different size", QV_HERE);
     for (size_t i = 0; i < records.size(); ++i)
         records[i].special = specials[i];
-
-    const ModuleList<CInterface> known = __GetKnownInterfaces();
-    ModuleList<CInterface> listed = __ReconcileInterfaceList(records, known);
-    m_unlisted.Set(SubtractInterfaceListByID(known, listed));
-    __OpenInterfaces(listed);
-    _SetGcObjectList({listed.begin(), listed.end()});
-
-    specialTable.Commit();
-    m_stale = listed.size() != records.size();
-    *changed = true;
-}
-
-ModuleList<CInterface> CTL::__ReconcileInterfaceList(const std::vector<INTERFACE_INFORMATION>& records,
-                                                     const ModuleList<CInterface>& known) const
-{
-    const boost::shared_ptr<ITL> self = CTLManager::GetInstance()->__FindTL(this);
-    ModuleList<CInterface> listed;
-    for (const INTERFACE_INFORMATION& record : records)
-    {
-        boost::shared_ptr<CInterface> each = FindInterfaceByID(known, record);
-        if (each)
-            each->UpdateInterfaceInfo(record);
-        else
-            each = CInterfaceFactory::CreateInterface(m_lib, self, m_handle, record);
-        listed.push_back(std::move(each));
-    }
-    return listed;
-}
-
-void CTL::__OpenInterfaces(ModuleList<CInterface>& interfaces)
-{
-    std::erase_if(interfaces, [](const auto& each) { return !LogFailure([&] { each->DoOpenInterface(); }); });
+    return records;
 }
 
 ModuleList<CInterface> CTL::__GetKnownInterfaces() const
 {
-    return Concatenate(_GetGcObjectList<CInterface>(), m_unlisted.Get());
+    return Concatenate(_GetGcObjectList<CInterface>(), m_interfaces.Parked());
 }
 
 ModuleList<IInterface> CTL::GetUnlistedInterfaceList() const
 {
-    const ModuleList<CInterface> unlisted = m_unlisted.Get();
+    const ModuleList<CInterface> unlisted = m_interfaces.Parked();
     return {unlisted.begin(), unlisted.end()};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TLClass/TLClassMain/ChildList.h"
 #include "TLClass/TLClassMain/Interface.h"
 
 class CTL : public ITL
@@ -24,21 +25,14 @@ public:
 
 private:
     class CTLOpenAgency;
-    class CSpecialInterfaceInfoListAgency;
 
-    ModuleList<CInterface> __ReconcileInterfaceList(const std::vector<INTERFACE_INFORMATION>& records,
-                                                    const ModuleList<CInterface>& known) const;
-    /// Logs and drops the interfaces that fail to open.
-    static void __OpenInterfaces(ModuleList<CInterface>& interfaces);
+    std::vector<INTERFACE_INFORMATION> __ReadInterfaceRecords();
     ModuleList<CInterface> __GetKnownInterfaces() const;
 
     CSynchronized<TL_INFORMATION> m_info;
     GenTL::TL_HANDLE m_handle = nullptr;
     std::atomic<bool> m_open{false};
-    CSynchronized<ModuleList<CInterface>> m_unlisted;
-
-    os::CCriticalSection m_updateLock; // orders updates, and guards m_stale
-    bool m_stale = true; // the list does not mirror the producer's, so the next update rebuilds it in any case
+    CChildList<CInterface> m_interfaces; // the parked ones are open, until their IDs return
 };
 
 /// A GigE Vision transport layer, which also reads the addresses of its network adapters.

@@ -69,6 +69,22 @@ TEST_F(GigE, ResetTakesTheCameraFromWhoeverHasItOpen)
     EXPECT_NO_THROW(OpenDevice());
 }
 
+TEST_F(GigE, SearchOfTheWholeNetworkLeavesAnOpenByAddressUnderWay)
+{
+    // The open by address makes a device that no list of the producer's has, and is held before it ends.
+    const auto gate = simulator.HoldNext(sim::Function::DevGetPort);
+    std::promise<QVSmartPtr<IQVDevice>> opened;
+    auto opening =
+        InBackground([&] { opened.set_value(factory.OpenDeviceByIP(sim::kGevColor.ip, QV_ACCESS_CONTROL)); });
+    ASSERT_TRUE(gate->WaitUntilReached());
+    factory.GigEResetDevice(kStray.mac, sim::kReconnect);
+    gate->Release();
+
+    ASSERT_EQ(opening.get(), 0);
+    EXPECT_EQ(opened.get_future().get()->GetDeviceInfo().GetSN(), kColor);
+    EXPECT_THAT(SerialsOf(Discover()), ElementsAre(kMono, kColor, _, _));
+}
+
 TEST_F(GigE, ModesReachTheProducerUnchanged)
 {
     simulator.StartRecording();

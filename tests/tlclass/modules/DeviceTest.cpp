@@ -64,7 +64,7 @@ TEST_F(Device, UndoesAnOpenThatFailsAtAnyStep)
                                      Key("GCGetPortURLInfo"), Key("GCReadPort"), Key("GCGetPortInfo")));
 }
 
-TEST_F(Device, UndoesAnOpenDuringWhichAnUpdateDroppedIt)
+TEST_F(Device, EndsAnOpenDuringWhichAnUpdateDroppedItAndStaysParkedWhileOpen)
 {
     // Without streams, no stream of its own could notice.
     for (const uint32_t streamCount : {1U, 0U})
@@ -72,17 +72,24 @@ TEST_F(Device, UndoesAnOpenDuringWhichAnUpdateDroppedIt)
         SCOPED_TRACE(Message() << streamCount << " streams");
         simulator.EditCamera(sim::kUsbMono.serial, [&](sim::Camera& camera) { camera.streamCount = streamCount; });
         const auto device = DeviceOf(sim::kUsbMono);
+        const auto iface = device->GetParentInterface();
         const auto gate = simulator.HoldNext(Function::DevGetPort);
         auto opening = std::async(std::launch::async, [&] { device->DoOpenDevice(DEVICE_ACCESS_EXCLUSIVE); });
         EXPECT_TRUE(gate->WaitUntilReached());
 
         simulator.EditCamera(sim::kUsbMono.serial,
                              [&](sim::Camera& camera) { camera.model = "Another" + std::to_string(streamCount); });
-        Update(*device->GetParentInterface());
+        Update(*iface);
         gate->Release();
 
-        EXPECT_THAT([&] { opening.get(); }, Raises<CInvalidParameterError>("removed in the process of updating"));
-        ExpectClosed(*device);
+        EXPECT_NO_THROW(opening.get());
+        EXPECT_TRUE(device->IsOpen());
+        EXPECT_THAT(device->GetDataStreamList(), SizeIs(streamCount));
+        EXPECT_THAT(iface->GetDeviceList(), Not(Contains(device)));
+        EXPECT_THAT(iface->GetUnlistedOpenDeviceList(), ElementsAre(device));
+        device->DoCloseDevice();
+        Update(*iface);
+        EXPECT_THAT(iface->GetUnlistedOpenDeviceList(), IsEmpty());
     }
 }
 

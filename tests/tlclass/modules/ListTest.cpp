@@ -302,49 +302,58 @@ TEST_F(DeviceList, CanBeRebuiltWhileItsDevicesAreOpenedAndRead)
     updates.get();
 }
 
-TEST_F(OpenByAddress, ReplacesTheClosedDeviceUntilTheNextUpdate)
+TEST_F(OpenByAddress, ParksTheDeviceAndLeavesTheListedCameraWhereItIs)
 {
-    const auto mono = adapter->GetDeviceList().at(0);
+    const auto listed = adapter->GetDeviceList();
     const auto device = OpenByIp(sim::kGevColor.ip);
 
     EXPECT_TRUE(device->IsOpen());
     EXPECT_EQ(device->GetDeviceInfo().id.value, "IP::192.168.10.12");
     EXPECT_EQ(device->GetRemoteFeatureControl()->DoGetString("DeviceSerialNumber"), sim::kGevColor.serial);
-    EXPECT_THAT(adapter->GetDeviceList(), ElementsAre(mono, device));
+    EXPECT_EQ(adapter->GetDeviceList(), listed);
+    EXPECT_THAT(adapter->GetUnlistedOpenDeviceList(), ElementsAre(device));
     EXPECT_THAT([&] { OpenByIp(sim::kGevColor.ip); },
                 Raises<CInvalidAccessError>("The device has already been opened"));
+    EXPECT_FALSE(Update(*adapter));
+    EXPECT_THAT(adapter->GetUnlistedOpenDeviceList(), ElementsAre(device));
 
+    // The listed device in use holds the address as well; the closed device by address is forgotten.
     device->DoCloseDevice();
-    EXPECT_TRUE(Update(*adapter));
-    EXPECT_THAT(Serials(*adapter), ElementsAre(sim::kGevMono.serial, sim::kGevColor.serial));
+    listed.at(1)->DoOpenDevice(DEVICE_ACCESS_CONTROL);
+    EXPECT_THAT([&] { OpenByIp(sim::kGevColor.ip); },
+                Raises<CInvalidAccessError>("The device has already been opened"));
+    EXPECT_THAT(adapter->GetUnlistedOpenDeviceList(), IsEmpty());
+    listed[1]->DoCloseDevice();
+    EXPECT_TRUE(OpenByIp(sim::kGevColor.ip)->IsOpen());
 }
 
-TEST_F(OpenByAddress, NeedsNoDiscoveryAndIsParkedByTheNextUpdate)
+TEST_F(OpenByAddress, NeedsNoDiscoveryAndStaysParkedWhileOpen)
 {
     simulator.Unplug(sim::kGevColor.serial);
     Update(*adapter);
     simulator.Replug(sim::kGevColor.serial);
     const auto device = OpenByIp(sim::kGevColor.ip);
     EXPECT_TRUE(device->IsOpen());
-
-    // The producer's own list is now as it was at the last update.
-    simulator.Unplug(sim::kGevColor.serial);
-    EXPECT_TRUE(Update(*adapter));
     EXPECT_THAT(Serials(*adapter), ElementsAre(sim::kGevMono.serial));
     EXPECT_THAT(adapter->GetUnlistedOpenDeviceList(), ElementsAre(device));
+
+    EXPECT_TRUE(Update(*adapter));
+    EXPECT_THAT(Serials(*adapter), ElementsAre(sim::kGevMono.serial, sim::kGevColor.serial));
+    EXPECT_THAT(adapter->GetUnlistedOpenDeviceList(), ElementsAre(device));
+    device->DoCloseDevice();
+    EXPECT_FALSE(Update(*adapter));
+    EXPECT_THAT(adapter->GetUnlistedOpenDeviceList(), IsEmpty());
 }
 
-TEST_F(OpenByAddress, ThrowsOnlyARefusedAccessAndHidesNoCameraForGood)
+TEST_F(OpenByAddress, ThrowsOnlyARefusedAccessAndHidesNoCamera)
 {
     const auto before = adapter->GetDeviceList();
     EXPECT_FALSE(OpenByIp("192.168.10.77")->IsOpen());
-    EXPECT_EQ(adapter->GetDeviceList(), before);
 
     simulator.FailNext(Function::IFOpenDevice, GC_ERR_ACCESS_DENIED);
     EXPECT_THROW(OpenByIp(sim::kGevColor.ip), CInvalidAccessError);
-    EXPECT_THAT(Serials(*adapter), ElementsAre(sim::kGevMono.serial));
-    EXPECT_TRUE(Update(*adapter));
-    EXPECT_THAT(Serials(*adapter), ElementsAre(sim::kGevMono.serial, sim::kGevColor.serial));
+    EXPECT_EQ(adapter->GetDeviceList(), before);
+    EXPECT_THAT(adapter->GetUnlistedOpenDeviceList(), IsEmpty());
 }
 
 } // namespace
