@@ -182,6 +182,11 @@ void CQVDevice::__CheckIsOpen(const SourcePlace& place) const
 void CQVDevice::__CheckCanClose(const SourcePlace& place) const
 {
     CQVFactory::GetInstance()->CheckInit(place);
+    CheckNotOnItsThreads(place);
+}
+
+void CQVDevice::CheckNotOnItsThreads(const SourcePlace& place) const
+{
     const uint32_t caller = os::CurrentThreadId();
     if (caller == pDevice->GetRemoteDeviceEventThreadID())
         throw CInvalidCallError("Can't close device in event callback", place);

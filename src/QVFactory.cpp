@@ -1,10 +1,13 @@
 #include "src/QVFactory.h"
 
+#include "TLClass/TLClassMain/Device.h"
 #include "TLClass/TLClassMain/TLManager.h"
 #include "common/Immortal.h"
 #include "common/Text.h"
 #include "src/LifecycleLock.h"
 #include "src/QVDevice.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -24,6 +27,25 @@ private:
 
 } // namespace
 
+class CQVFactory::CUninitCall : CUnCopyable
+{
+public:
+    explicit CUninitCall(CQVFactory& factory) : m_factory(factory)
+    {
+        const std::lock_guard lock(factory.m_uninitLock);
+        ++factory.m_uninitCalls;
+    }
+    ~CUninitCall()
+    {
+        const std::lock_guard lock(m_factory.m_uninitLock);
+        if (--m_factory.m_uninitCalls == 0)
+            m_factory.m_uninitEnded.notify_all();
+    }
+
+private:
+    CQVFactory& m_factory;
+};
+
 IQVFactory& IQVFactory::GetInstance()
 {
     return *CQVFactory::GetInstance();
@@ -37,6 +59,7 @@ CQVFactory* CQVFactory::GetInstance()
 void CQVFactory::Init()
 {
     Guarded([&] {
+        __WaitForUninit(QV_HERE);
         if (!m_initialized)
             __DoInit();
     });
@@ -47,6 +70,7 @@ void CQVFactory::Uninit()
     Guarded([&] {
         if (!m_initialized)
             return;
+        const CUninitCall uninit(*this);
         __CloseAllDevice();
 
         const CCountedCall ending(m_endingCalls);
@@ -73,10 +97,28 @@ void CQVFactory::CloseOpenedDevice(CQVDevice* device)
     __RemoveOpenedDevice(device);
 }
 
+void CQVFactory::__WaitForUninit(const SourcePlace& place)
+{
+    std::unique_lock lock(m_uninitLock);
+    if (m_uninitCalls == 0)
+        return;
+    lock.unlock();
+    // The Uninit waits for the handlers of the devices that it closes.
+    for (const QVSmartPtr<IQVDevice>& device : __GetOpenedDevices())
+        static_cast<const CQVDevice&>(*device).CheckNotOnItsThreads(place);
+
+    const CHandlerPause pause;
+    lock.lock();
+    m_uninitEnded.wait(lock, [&] { return m_uninitCalls == 0; });
+}
+
 void CQVFactory::__DoInit()
 {
     const CHandlerPause pause;
     const os::CScopedLock lock(m_apiLock);
+    // Another thread's Init may have got here first.
+    if (m_initialized)
+        return;
     const auto isOn = [](uint32_t resourceID) { return __CComBSTRConvertTostring(resourceID) == "1"; };
 
     ExceptionMessageMode = isOn(kResourceMessageForm) ? kMessageModePlace : kMessageModeText;
@@ -138,10 +180,47 @@ void CQVFactory::__CloseAllDevice()
     }
 }
 
-void CQVFactory::__AddOpenedDevice(const QVSmartPtr<IQVDevice>& device)
+namespace
+{
+
+bool IsSameCamera(const CQVDeviceInfo& a, const CQVDeviceInfo& b)
+{
+    // A MAC address that the producer did not deliver reads as zero, and tells nothing.
+    const auto same = [](const Orvesta::qvstring& x, const Orvesta::qvstring& y) {
+        return !x.empty() && x != "00-00-00-00-00-00" && x == y;
+    };
+    return same(a.GetMAC(), b.GetMAC()) ||
+           (a.GetDeviceClass() == b.GetDeviceClass() && same(a.GetDeviceID(), b.GetDeviceID()));
+}
+
+/// Passes over the device that is being added, and over those on the camera's own internal device: opening that again
+/// is refused by the open itself.
+void RefuseOpenedCamera(const std::vector<QVSmartPtr<IQVDevice>>& opened, const CQVDeviceInfo& camera,
+                        const IQVDevice* adding, const IDevice* internal, const SourcePlace& place)
+{
+    const bool found = std::any_of(opened.begin(), opened.end(), [&](const QVSmartPtr<IQVDevice>& device) {
+        const auto& each = static_cast<const CQVDevice&>(*device);
+        return device.getPtr() != adding && &each.GetInternalDevice() != internal &&
+               IsSameCamera(each.GetKnownDeviceInfo(), camera);
+    });
+    if (found)
+        throw CInvalidAccessError(kDeviceAlreadyOpen, place);
+}
+
+} // namespace
+
+void CQVFactory::__AddOpenedDevice(const QVSmartPtr<IQVDevice>& device, const SourcePlace& place)
 {
     const std::lock_guard lock(m_openedLock);
+    const auto& added = static_cast<const CQVDevice&>(*device);
+    RefuseOpenedCamera(m_openedDevices, added.GetKnownDeviceInfo(), &added, nullptr, place);
     m_openedDevices.push_back(device);
+}
+
+void CQVFactory::__CheckCameraNotOpened(const Record& record, const SourcePlace& place)
+{
+    const std::lock_guard lock(m_openedLock);
+    RefuseOpenedCamera(m_openedDevices, CQVDeviceInfo(record), nullptr, record->GetCDevicePointer().get(), place);
 }
 
 void CQVFactory::__RemoveOpenedDevice(const IQVDevice* device)

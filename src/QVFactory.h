@@ -9,6 +9,7 @@
 #include <boost/thread/shared_mutex.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <vector>
 
@@ -61,6 +62,10 @@ private:
     };
 
     // Life cycle
+    class CUninitCall;
+
+    /// Returns once no Uninit is under way, which would otherwise leave the library uninitialised after an Init.
+    void __WaitForUninit(const SourcePlace& place);
     void __DoInit();
     static std::string __CComBSTRConvertTostring(uint32_t resourceID);
     /// CheckInit for an operation that is about to take a lock which Uninit needs. The locks are not fair, so a thread
@@ -68,7 +73,10 @@ private:
     void __CheckNotEnding(const SourcePlace& place) const;
     bool __TryUninit();
     void __CloseAllDevice();
-    void __AddOpenedDevice(const QVSmartPtr<IQVDevice>& device);
+    /// Refuses a camera that is open through another device object, as when it was opened by its address alone and
+    /// then listed under its own ID, or listed on another adapter.
+    void __AddOpenedDevice(const QVSmartPtr<IQVDevice>& device, const SourcePlace& place);
+    void __CheckCameraNotOpened(const Record& record, const SourcePlace& place);
     void __RemoveOpenedDevice(const IQVDevice* device);
     std::vector<QVSmartPtr<IQVDevice>> __GetOpenedDevices();
 
@@ -95,7 +103,7 @@ private:
     QVSmartPtr<IQVDevice> __OpenRecord(const Record& record, uint32_t accessMode, const SourcePlace& place);
     void __CheckIPNotOpened(const Orvesta::qvstring& strIP, const SourcePlace& place);
     /// Null when no adapter reaches a camera at the address.
-    QVSmartPtr<IQVDevice> __OpenBySearch(uint32_t ip, uint32_t accessMode);
+    QVSmartPtr<IQVDevice> __OpenBySearch(uint32_t ip, uint32_t accessMode, const SourcePlace& place);
     static void __Open(uint32_t accessMode, IDevice& device);
     static void __FillDeviceInfoFromFeatures(IQVDevice& device, IQVDeviceInfoImpl& record);
 
@@ -123,9 +131,12 @@ private:
     os::CCriticalSection m_gigeLock;     // orders the GigE Vision operations
     boost::shared_mutex m_knownListLock; // guards m_knownDevices; every open holds it shared
     std::mutex m_openedLock;             // guards m_openedDevices
+    std::mutex m_uninitLock;             // guards m_uninitCalls
+    std::condition_variable m_uninitEnded;
 
     std::atomic<bool> m_initialized{false};
     std::atomic<uint32_t> m_endingCalls{0}; // the calls of Uninit under way that no device has refused
+    uint32_t m_uninitCalls = 0;             // the calls of Uninit under way, from their start
     std::vector<Record> m_knownDevices;
     std::vector<QVSmartPtr<IQVDevice>> m_openedDevices;
 };

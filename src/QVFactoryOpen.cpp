@@ -65,7 +65,7 @@ QVSmartPtr<IQVDevice> CQVFactory::OpenDeviceByIP(const qvstring& strIP, uint32_t
         if (const Record* record = __FindRecord(m_knownDevices, &IQVDeviceInfoImpl::GetIP, strIP))
             return __OpenRecord(*record, accessMode, QV_HERE);
 
-        QVSmartPtr<IQVDevice> device = __OpenBySearch(address.ToUInt32(strIP), accessMode);
+        QVSmartPtr<IQVDevice> device = __OpenBySearch(address.ToUInt32(strIP), accessMode, QV_HERE);
         if (device.IsNull())
             throw CNotFoundDeviceError(FormatString("Can't open device by IP: %s", strIP.c_str()), QV_HERE);
         return device;
@@ -109,11 +109,12 @@ QVSmartPtr<IQVDevice> CQVFactory::__OpenKnownDevice(RecordText text, const char*
 QVSmartPtr<IQVDevice> CQVFactory::__OpenRecord(const Record& record, uint32_t accessMode, const SourcePlace& place)
 {
     const boost::shared_ptr<IDevice> internal = __GetInternalDevice(record, place);
+    __CheckCameraNotOpened(record, place);
     __Open(accessMode, *internal);
 
     COpenedDeviceAgency opening(*internal);
     QVSmartPtr<IQVDevice> device(new CQVDevice(record));
-    __AddOpenedDevice(device);
+    __AddOpenedDevice(device, place);
     opening.Commit();
     return device;
 }
@@ -129,7 +130,7 @@ void CQVFactory::__CheckIPNotOpened(const qvstring& strIP, const SourcePlace& pl
     }
 }
 
-QVSmartPtr<IQVDevice> CQVFactory::__OpenBySearch(uint32_t ip, uint32_t accessMode)
+QVSmartPtr<IQVDevice> CQVFactory::__OpenBySearch(uint32_t ip, uint32_t accessMode, const SourcePlace& place)
 {
     for (const auto& tl : __GetGevTLList())
     {
@@ -148,7 +149,7 @@ QVSmartPtr<IQVDevice> CQVFactory::__OpenBySearch(uint32_t ip, uint32_t accessMod
             __FillGevDeviceInfo(*internal, *iface, *record);
             QVSmartPtr<IQVDevice> device(new CQVDevice(record));
             __FillDeviceInfoFromFeatures(*device, *record);
-            __AddOpenedDevice(device);
+            __AddOpenedDevice(device, place);
             opening.Commit();
             return device;
         }

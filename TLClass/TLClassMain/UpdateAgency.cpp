@@ -51,10 +51,11 @@ ModuleList<IInterface> CGevParallelUpdater::__GetUpdatableGevInterfaces(const Mo
         if (!adapter)
             continue;
 
-        // An adapter without an address finishes at once, and in the parallel pass it would so stop all the others.
+        // An adapter without an address finishes at once, and in the parallel pass it would so stop all the others. Its
+        // failure costs this adapter alone, as that of one searched on a thread of its own.
         bool ignored = false;
         if (adapter->GetGevIfInfo().ip.value == 0)
-            adapter->DoUpdateDeviceList(0, &ignored);
+            LogFailure([&] { adapter->DoUpdateDeviceList(0, &ignored); });
         else
             updatable.push_back(each);
     }

@@ -34,7 +34,9 @@ public:
     static IQVFactory& GetInstance();
 
     /// Loads the producers; does nothing when the library is initialised. Throws QV_STATUS_NOT_FOUND_TL when none is
-    /// found.
+    /// found. Of several threads that call it at once, each returns with the library initialised. One that meets
+    /// another thread's Uninit waits for it to end and then initialises again; from a handler that the Uninit waits
+    /// for, it throws QV_STATUS_INVALID_CALL instead.
     virtual void Init() = 0;
     /// Closes every open device and unloads the producers; does nothing when the library is not initialised. Objects
     /// that the application still holds may be released later, and Init may be called again. Throws
@@ -43,7 +45,8 @@ public:
 
     /// Searches for cameras for at most about the given time, for GigE cameras in each adapter's own subnet, and fills
     /// the list. These become the known cameras, which can be opened. The entries are valid for as long as they are
-    /// held. Throws QV_STATUS_INVALID_PARAMETER when the list is not empty.
+    /// held. An adapter or producer whose search fails costs only its own cameras. Throws QV_STATUS_INVALID_PARAMETER
+    /// when the list is not empty.
     virtual void UpdateDeviceList(uint32_t timeoutMs, Orvesta::TList_vector& list) = 0;
     /// As UpdateDeviceList, but also finds GigE cameras whose address lies outside the adapter's subnet. This needs the
     /// interface feature DeviceUpdateListMode; on an interface without it, the search is that of UpdateDeviceList.
@@ -53,8 +56,10 @@ public:
     /// Each opens the first known camera whose CQVDeviceInfo has exactly that text; accessMode is a QV_ACCESS_MODE.
     /// Each throws QV_STATUS_INVALID_PARAMETER for an empty text or another mode, QV_STATUS_NOT_FOUND_DEVICE (also for
     /// a known camera that has left the producer's list since the search), and QV_STATUS_INVALID_ACCESS when the camera
-    /// denies the access or is open already; of two threads that open one camera at once, one gets that. After a
-    /// failure the camera can be opened again.
+    /// denies the access or is open already in this process, however it was opened: by any of these texts, by another
+    /// spelling of its address, through another adapter, or by its address before a search listed it. Of two threads
+    /// that open one camera at once, one gets that. After a failure, and once the device is closed, the camera can be
+    /// opened again in every way.
     /// \{
     /// By IP address. One that is not known is tried on every GigE adapter, so this needs no search beforehand.
     /// Throws QV_STATUS_INVALID_PARAMETER for a malformed address.

@@ -43,6 +43,85 @@ TEST_F(Factory, FailedInitLeavesTheLibraryUninitialised)
     EXPECT_NO_THROW(OpenDevice());
 }
 
+TEST_F(Factory, InitThatMeetsAnotherThreadsInitOrUninitReturnsWithTheLibraryInitialised)
+{
+    // The other call is held in the producer with most of its work still to do.
+    const struct
+    {
+        const char* other;
+        sim::Function held;
+        Step call;
+    } rows[] = {
+        {"Init", sim::Function::GCInitLib, [&] { factory.Init(); }},
+        {"Uninit", sim::Function::DevClose, [&] { factory.Uninit(); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.other);
+        if (row.held == sim::Function::DevClose)
+            OpenDevice();
+        const auto gate = simulator.HoldNext(row.held);
+        auto other = InBackground(row.call);
+        ASSERT_TRUE(gate->WaitUntilReached());
+        CLatch started(1);
+        auto init = InBackground([&] {
+            started.CountDown();
+            factory.Init();
+        });
+        EXPECT_TRUE(started.Wait());
+        gate->Release();
+
+        EXPECT_EQ(other.get(), 0);
+        EXPECT_EQ(init.get(), 0);
+        EXPECT_NO_THROW(Discover());
+        EXPECT_THAT(simulator.OpenItems(sim::Kind::System), SizeIs(3));
+        factory.Uninit();
+    }
+}
+
+TEST_F(Factory, InitInAHandlerThatUninitWaitsForIsRefused)
+{
+    OpenedCamera camera = OpenTriggered();
+    CLatch closing(1);
+    std::promise<int32_t> status;
+    camera.stream->RegisterCaptureCallback(&HandlerThat([&] {
+        EXPECT_TRUE(closing.Wait());
+        status.set_value(StatusOf([&] { factory.Init(); }));
+    }),
+                                           nullptr);
+    camera.Start();
+    Trigger();
+    // The close stops the camera before it waits for the handler.
+    const auto gate = simulator.HoldNext(sim::Function::GCWritePort, sim::Kind::RemotePort);
+    auto uninit = InBackground([&] { factory.Uninit(); });
+    ASSERT_TRUE(gate->WaitUntilReached());
+    closing.CountDown();
+    EXPECT_EQ(status.get_future().get(), QV_STATUS_INVALID_CALL);
+    gate->Release();
+    EXPECT_EQ(uninit.get(), 0);
+}
+
+TEST_F(Factory, AdapterWithoutAnAddressThatFailsCostsOnlyItself)
+{
+    simulator.EditInterface(sim::kGevInterface0.id, [](sim::Interface& each) { each.address.ip = 0; });
+    FailOnInterface(sim::Function::IFGetNumDevices, sim::kGevInterface0.id);
+    factory.Init();
+    EXPECT_THAT(SerialsOf(Discover()), ElementsAre(kMono, kColor, sim::kUsbMono.serial, kTwoStreams));
+}
+
+TEST_F(Factory, KnownCamerasKeepTheOrderOfDiscoveryWhileTheGigEListIsSortedByMac)
+{
+    // The mono camera comes first on the adapters but sorts last.
+    simulator.EditCamera(kMono, [](sim::Camera& camera) {
+        camera.mac += 0x100;
+        camera.userId = "Twin";
+    });
+    simulator.EditCamera(kColor, [](sim::Camera& camera) { camera.userId = "Twin"; });
+    factory.Init();
+    EXPECT_THAT(SerialsOf(Discover()), ElementsAre(kColor, kMono, _, _));
+    EXPECT_EQ(factory.OpenDeviceByUserID("Twin", QV_ACCESS_CONTROL)->GetDeviceInfo().GetSN(), kMono);
+}
+
 TEST_F(Factory, ListsCamerasByProducerAndGigECamerasByMacAddress)
 {
     simulator.EditCamera(kMono, [](sim::Camera& camera) { camera.mac += 0x100; });

@@ -187,6 +187,20 @@ protected:
         });
     }
 
+    /// Fails every call of the function on the interface with this ID.
+    void FailOnInterface(sim::Function function, const std::string& id)
+    {
+        simulator.Intercept([this, function, id](const sim::Call& call) {
+            if (call.function != function)
+                return GenTL::GC_ERR_SUCCESS;
+            const auto items = simulator.OpenItems(sim::Kind::Interface);
+            const bool fails = std::any_of(items.begin(), items.end(), [&](const sim::OpenItem& item) {
+                return item.handle == call.handle && item.name == id;
+            });
+            return fails ? GenTL::GC_ERR_IO : GenTL::GC_ERR_SUCCESS;
+        });
+    }
+
     /// A handler that outlives the library's use of it.
     CHandler& Handler(std::function<void(const CHandler::Call&)> action = {})
     {
