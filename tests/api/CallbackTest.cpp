@@ -32,6 +32,21 @@ TEST_F(Callbacks, WriteFiresTheHandlersOfWhatDependsOnItUntilTheyAreUnregistered
     EXPECT_THAT(simulator.OpenItems(), Not(Contains(Field(&sim::OpenItem::eventType, GenTL::EVENT_REMOTE_DEVICE))));
 }
 
+TEST_F(Callbacks, FeatureWhoseFirstParentIsTheRootIsNoEventFeature)
+{
+    // The root lists UserText first; the category of the camera's events lists it as well.
+    EditDescription(sim::Kind::RemotePort, "<Category Name=\"Root\">",
+                    "<Category Name=\"Root\"><pFeature>UserText</pFeature>");
+    EditDescription(sim::Kind::RemotePort, "<Category Name=\"EventControl\">",
+                    "<Category Name=\"EventControl\"><pFeature>UserText</pFeature>");
+    OpenedCamera camera = Open();
+    const auto delivery = Contains(Field(&sim::OpenItem::eventType, GenTL::EVENT_REMOTE_DEVICE));
+    camera.features->RegisterFeatureCallback("UserText", &Handler(), nullptr);
+    EXPECT_THAT(simulator.OpenItems(), Not(delivery));
+    camera.features->RegisterFeatureCallback("EventTestValue", &Handler(), nullptr);
+    EXPECT_THAT(simulator.OpenItems(), delivery);
+}
+
 TEST_F(Callbacks, CameraEventsArriveInOrderAndCanBeCountedAndFlushed)
 {
     OpenedCamera camera = Open();

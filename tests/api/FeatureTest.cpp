@@ -182,6 +182,20 @@ TEST_F(Features, WrongNamesTypesAndBuffersAreRefused)
     });
 }
 
+TEST_F(Features, RegisterWhoseLengthCannotBeReadRefusesEveryTransferAsAnAccess)
+{
+    EditDescription(sim::Kind::RemotePort, "<Register Name=\"UserData\"><Address>0x400</Address><Length>16</Length>",
+                    "<Integer Name=\"UserDataLength\"><ImposedAccessMode>WO</ImposedAccessMode><Value>16</Value>"
+                    "</Integer><Register Name=\"UserData\"><Address>0x400</Address><pLength>UserDataLength</pLength>");
+    auto block = Open().features->GetRegisterFeature("UserData");
+    uint8_t bytes[16] = {};
+    // The length is read before the buffer is looked at.
+    for (const Step& transfer :
+         std::initializer_list<Step>{[&] { block->GetLength(); }, [&] { block->GetBuffer(nullptr, 16); },
+                                     [&] { block->SetBuffer(nullptr, 16); }, [&] { block->GetBuffer(bytes, 16); }})
+        EXPECT_THAT(transfer, FailsWithStatus(-8));
+}
+
 TEST_F(Features, RefusalsOfTheNodeAndThePortKeepTheirKind)
 {
     auto camera = Open().features;

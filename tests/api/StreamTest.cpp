@@ -120,6 +120,36 @@ TEST_F(Stream, GrabbingLocksTheGeometryAndLeavesTheCameraToTheApplication)
     EXPECT_EQ(simulator.Peek(kMono, "TLParamsLocked"), 0);
 }
 
+TEST_F(Stream, CameraIsLockedBeforeTheStartReadsItAndUnlockedBeforeTheHostStops)
+{
+    // With chunks on, the start reads the geometry as well as the payload size.
+    simulator.Poke(kMono, "ChunkModeActive");
+    OpenedCamera camera = Open();
+    const uint32_t lock = sim::FindRegister(sim::Kind::RemotePort, "TLParamsLocked").address;
+    const auto functions = [&] {
+        std::vector<std::pair<sim::Function, bool>> seen;
+        for (const sim::Call& call : simulator.Calls())
+            seen.emplace_back(call.function, call.kind == sim::Kind::RemotePort && call.address == lock);
+        return seen;
+    };
+    const auto lockWrite = std::pair(sim::Function::GCWritePort, true);
+
+    simulator.StartRecording();
+    camera.stream->StartGrab();
+    const auto start = functions();
+    ASSERT_THAT(start, Contains(Key(sim::Function::DSStartAcquisition)));
+    EXPECT_EQ(start.front(), lockWrite);
+    EXPECT_THAT(start, Contains(Key(sim::Function::GCReadPort)));
+    EXPECT_EQ(simulator.Peek(kMono, "TLParamsLocked"), 1);
+
+    simulator.StartRecording();
+    camera.stream->StopGrab();
+    const auto stop = functions();
+    ASSERT_THAT(stop, Contains(Key(sim::Function::DSStopAcquisition)));
+    EXPECT_EQ(stop.front(), lockWrite);
+    EXPECT_EQ(simulator.Peek(kMono, "TLParamsLocked"), 0);
+}
+
 TEST_F(Stream, CameraNeedsNeitherAParameterLockNorAChunkMode)
 {
     std::string description = simulator.Description(sim::Transport::Gev, sim::Kind::RemotePort);
