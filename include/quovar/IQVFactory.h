@@ -45,8 +45,8 @@ public:
 
     /// Searches for cameras for at most about the given time, for GigE cameras in each adapter's own subnet, and fills
     /// the list. These become the known cameras, which can be opened. The entries are valid for as long as they are
-    /// held. An adapter or producer whose search fails costs only its own cameras. Throws QV_STATUS_INVALID_PARAMETER
-    /// when the list is not empty.
+    /// held. A search that fails on one adapter or producer leaves the cameras of the others listed. Throws
+    /// QV_STATUS_INVALID_PARAMETER when the list is not empty.
     virtual void UpdateDeviceList(uint32_t timeoutMs, Orvesta::TList_vector& list) = 0;
     /// As UpdateDeviceList, but also finds GigE cameras whose address lies outside the adapter's subnet. This needs the
     /// interface feature DeviceUpdateListMode; on an interface without it, the search is that of UpdateDeviceList.
