@@ -49,6 +49,7 @@ public:
     virtual INTERFACE_INFORMATION GetInterfaceInfo() const = 0;
     virtual COMMON_INTERFACE_INFO GetCommonInterfaceInfo() const = 0;
     virtual ModuleList<IDevice> GetDeviceList() const = 0;
+    /// The parked devices: in use, and not or no longer in the producer's list.
     virtual ModuleList<IDevice> GetUnlistedOpenDeviceList() const = 0;
     /// Among the listed and the parked devices; empty when the interface holds neither.
     virtual boost::shared_ptr<IDevice> FindDevice(const IDevice* device) const = 0;

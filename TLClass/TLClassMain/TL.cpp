@@ -77,6 +77,7 @@ void CTL::DoUpdateInterfaceList(uint64_t timeoutMs, bool* changed)
         .update = [](CInterface& each, const INTERFACE_INFORMATION& record) { each.UpdateInterfaceInfo(record); },
         // An interface is opened as soon as it is listed, and one that fails to open is left out until the next try.
         .admit = [](CInterface& each) { return LogFailure([&] { each.DoOpenInterface(); }); },
+        // Every listed interface is open, so one whose ID has gone stays parked until it returns or the layer closes.
         .inUse = [](const CInterface& each) { return each.IsOpen(); },
     };
     _UpdateChildList(m_interfaces, steps, changed);
