@@ -162,15 +162,16 @@ std::optional<CNumber> CConverter::ConvertedLimit(COperation& operation, ELimit 
 
 CNumber CConverter::OwnLimit(COperation& operation, ELimit limit)
 {
+    // A varying slope is one that need not go one way: tables of codes and formulas with a pole inside the target's
+    // range map its ends to values far from the others, so they bound nothing. A verified write still has to read back.
     const CNumber unlimited = CFormulaNode::OwnLimit(operation, limit);
-    if (limit == ELimit::Inc)
+    if (limit == ELimit::Inc || m_slope == ESlope::Varying)
         return unlimited;
 
     const ELimit opposite = limit == ELimit::Min ? ELimit::Max : ELimit::Min;
-    if (m_slope == ESlope::Increasing || m_slope == ESlope::Decreasing)
+    if (m_slope != ESlope::Automatic)
         return ConvertedLimit(operation, m_slope == ESlope::Increasing ? limit : opposite).value_or(unlimited);
 
-    // A slope that varies with the variables still goes one way at any time, which the ends of the target tell.
     const auto same = ConvertedLimit(operation, limit);
     const auto other = ConvertedLimit(operation, opposite);
     if (!same || !other)

@@ -88,8 +88,7 @@ TEST(Converter, TakesItsRangeFromTargetAndSlope)
     };
     const Case cases[] = {{"TO * 2", "Increasing", 0, 20},      {"5 - TO", "Decreasing", -5, 5},
                           {"5 - TO", "Automatic", -5, 5},       {"TO * 2", "Automatic", 0, 20},
-                          {"TO * 2", "Varying", 0, 20},         {"5 - TO", "Varying", -5, 5},
-                          {"100 / TO", "Decreasing", 10, kHuge}};
+                          {"TO * 2", "Varying", -kHuge, kHuge}, {"100 / TO", "Decreasing", 10, kHuge}};
     for (const Case& c : cases)
     {
         const CTestMap map(Held("Raw", 1, Tag("Min", 0) + Tag("Max", 10)) +
@@ -101,6 +100,28 @@ TEST(Converter, TakesItsRangeFromTargetAndSlope)
     const CTestMap unlimited(Held("Raw", 1) + Converter("IntConverter", "FROM / 2", "TO * 2", "Increasing"));
     unlimited.Int("C").SetValue(-8);
     EXPECT_EQ(unlimited.Int("Raw").GetValue(), -4);
+}
+
+TEST(Converter, OfVaryingSlopeTakesEveryValueThatReadsBack)
+{
+    // A table of codes maps both ends of its register to "none", and a rate has its pole inside a signed period.
+    const CTestMap codes(Node("IntReg", "Raw", At(0)) +
+                         Converter("IntConverter", "(FROM = 17) ? 1 : ((FROM = 35) ? 2 : 0)",
+                                   "(TO = 1) ? 17 : ((TO = 2) ? 35 : 0xFFFFFFFF)", "Varying") +
+                         Node("Enumeration", "Format", Entry("A", 17) + Entry("B", 35) + Tag("pValue", "C")));
+    for (const auto& [entry, code] : {std::pair{"B", 2U}, {"A", 1U}})
+    {
+        codes.Set("Format", entry);
+        EXPECT_EQ(codes.port.Peek(0), code) << entry;
+        EXPECT_EQ(codes.Text("Format"), entry);
+    }
+    EXPECT_THROW(codes.Int("C").SetValue(18), OutOfRangeException);
+
+    const CTestMap rate(Node("IntReg", "Raw", At(0) + Tag("Sign", "Signed")) +
+                        Converter("Converter", "1000 / FROM - 100", "1000 / (TO + 100)", "Varying"));
+    rate.Float("C").SetValue(20);
+    EXPECT_EQ(rate.port.Peek(0), 4294967246U); // -50
+    EXPECT_EQ(rate.Float("C").GetValue(), 20);
 }
 
 TEST(Converter, AnIntegerFromFractionsKeepsItsRangeInsideThem)
