@@ -116,11 +116,13 @@ CEnumerationNode* CNumberNode::NumericEnumeration(COperation& operation) const
     return found ? static_cast<CEnumerationNode*>(target) : nullptr;
 }
 
+// An Integer over a float holds a whole number in other units, which the float's arithmetic misses by a little.
 CNumber CNumberNode::Read(COperation& operation)
 {
     if (CEnumerationNode* const enumeration = NumericEnumeration(operation))
         return enumeration->CurrentEntry(operation).NumericValue();
-    return CHolderNode::Read(operation);
+    const CNumber value = CHolderNode::Read(operation);
+    return IsFloat() || !value.IsFloat() ? value : CNumber(value.Integer());
 }
 
 void CNumberNode::Write(COperation& operation, CNumber value)

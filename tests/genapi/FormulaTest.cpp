@@ -142,6 +142,20 @@ TEST(Converter, AnIntegerFromFractionsKeepsItsRangeInsideThem)
     EXPECT_EQ(map.Int("Between").GetMax(), 7);
 }
 
+TEST(Converter, GivesAnIntegerOverItTheNearestWholeNumber)
+{
+    // Four is stored as 41, which reads back as 3.9999999999999996.
+    const CTestMap map(Node("IntReg", "Raw", At(0)) +
+                       Converter("Converter", "(FROM + 0.1) * 10", "TO / 10 - 0.1", "Increasing") +
+                       Node("Integer", "Whole", Tag("pValue", "C")));
+    for (const int64_t value : {4, 64, 5})
+    {
+        map.Int("Whole").SetValue(value);
+        EXPECT_EQ(map.Int("Whole").GetValue(), value);
+    }
+    EXPECT_EQ(map.port.Peek(0), 51U);
+}
+
 TEST(Converter, WritesOnlyWhatReadsBack)
 {
     // A rate over a period that moves in steps of 4 from 10 up to 32, and a float right over the period.
