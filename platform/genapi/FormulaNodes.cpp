@@ -143,8 +143,11 @@ double CConverter::HalfStep(COperation& operation, int64_t held, double back, in
 
 std::optional<CNumber> CConverter::ConvertedLimit(COperation& operation, ELimit limit)
 {
-    const CNumber end = m_target->Limit(operation, limit);
+    return Converted(operation, m_target->Limit(operation, limit));
+}
 
+std::optional<CNumber> CConverter::Converted(COperation& operation, CNumber end)
+{
     // The ends of all integers mean "no limit", and would only wrap around.
     if (!IsFloat() && (end <= kMinInteger || CNumber(kMaxInteger) <= end))
         return std::nullopt;
@@ -168,14 +171,35 @@ CNumber CConverter::OwnLimit(COperation& operation, ELimit limit)
     if (limit == ELimit::Inc || m_slope == ESlope::Varying)
         return unlimited;
 
-    const ELimit opposite = limit == ELimit::Min ? ELimit::Max : ELimit::Min;
     if (m_slope != ESlope::Automatic)
+    {
+        const ELimit opposite = limit == ELimit::Min ? ELimit::Max : ELimit::Min;
         return ConvertedLimit(operation, m_slope == ESlope::Increasing ? limit : opposite).value_or(unlimited);
+    }
 
-    const auto same = ConvertedLimit(operation, limit);
-    const auto other = ConvertedLimit(operation, opposite);
-    if (!same || !other)
+    const CNumber bottom = m_target->Limit(operation, ELimit::Min);
+    const CNumber top = m_target->Limit(operation, ELimit::Max);
+    const auto first = Converted(operation, bottom);
+    const auto last = Converted(operation, top);
+    if (!first || !last)
         return unlimited;
-    return (*same <= *other) == (limit == ELimit::Min) ? *same : *other;
+    const CNumber low = *first <= *last ? *first : *last;
+    const CNumber high = *first <= *last ? *last : *first;
+
+    // The ends tell which way the slope goes only where it goes one way. A pole or a turn between them shows where the
+    // middle of the target converts to a value beyond theirs, or where both ends convert to the same.
+    if (bottom <= top && !(top <= bottom))
+    {
+        CNumber middle = bottom.Float() / 2 + top.Float() / 2;
+        if (!m_target->IsFloat())
+        {
+            const uint64_t span = static_cast<uint64_t>(top.Integer()) - static_cast<uint64_t>(bottom.Integer());
+            middle = WrappingAdd(bottom.Integer(), static_cast<int64_t>(span / 2));
+        }
+        const auto inside = Converted(operation, middle);
+        if (!inside || high <= low || !(low <= *inside && *inside <= high))
+            return unlimited;
+    }
+    return limit == ELimit::Min ? low : high;
 }
 } // namespace GenApi

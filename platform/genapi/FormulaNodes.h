@@ -55,6 +55,8 @@ private:
 
     /// Nothing where the formula has no result for that end of the target's range.
     std::optional<CNumber> ConvertedLimit(COperation& operation, ELimit limit);
+    /// The converter's value where the target holds `end`; nothing where the formula has none.
+    std::optional<CNumber> Converted(COperation& operation, CNumber end);
     /// The converter's value where the target holds `target`.
     CNumber From(COperation& operation, CNumber target) const;
     /// Throws unless `converted`, once the target holds it, reads back as `value`.

@@ -102,7 +102,7 @@ TEST(Converter, TakesItsRangeFromTargetAndSlope)
     EXPECT_EQ(unlimited.Int("Raw").GetValue(), -4);
 }
 
-TEST(Converter, OfVaryingSlopeTakesEveryValueThatReadsBack)
+TEST(Converter, WhoseEndsBoundNothingTakesEveryValueThatReadsBack)
 {
     // A table of codes maps both ends of its register to "none", and a rate has its pole inside a signed period.
     const CTestMap codes(Node("IntReg", "Raw", At(0)) +
@@ -117,11 +117,16 @@ TEST(Converter, OfVaryingSlopeTakesEveryValueThatReadsBack)
     }
     EXPECT_THROW(codes.Int("C").SetValue(18), OutOfRangeException);
 
-    const CTestMap rate(Node("IntReg", "Raw", At(0) + Tag("Sign", "Signed")) +
-                        Converter("Converter", "1000 / FROM - 100", "1000 / (TO + 100)", "Varying"));
-    rate.Float("C").SetValue(20);
-    EXPECT_EQ(rate.port.Peek(0), 4294967246U); // -50
-    EXPECT_EQ(rate.Float("C").GetValue(), 20);
+    // Its ends tell an automatic slope nothing either.
+    for (const char* slope : {"Varying", "Automatic"})
+    {
+        const CTestMap rate(Node("IntReg", "Raw", At(0) + Tag("Sign", "Signed")) +
+                            Converter("Converter", "1000 / FROM - 100", "1000 / (TO + 100)", slope));
+        rate.Float("C").SetValue(20);
+        EXPECT_EQ(rate.port.Peek(0), 4294967246U) << slope; // -50
+        EXPECT_EQ(rate.Float("C").GetValue(), 20) << slope;
+        EXPECT_EQ(rate.Float("C").GetMax(), kHuge) << slope;
+    }
 }
 
 TEST(Converter, AnIntegerFromFractionsKeepsItsRangeInsideThem)
