@@ -195,8 +195,7 @@ std::vector<Trial> FloatTrials(IFloat& node)
     const auto get = [&node] { return node.GetValue(false, true); };
     // A float keeps its value to half its increment, and a single-precision register to its own precision.
     const auto keeps = [increment](double written, double found) {
-        return std::abs(found - written) <=
-               increment / 2 + std::ldexp(std::max(std::abs(written), std::abs(found)), -23);
+        return std::abs(found - written) <= increment / 2 + std::ldexp(std::abs(written), -23);
     };
     if (!(min < max))
         return TrialsOf<double>({min, max}, set, get, keeps);
