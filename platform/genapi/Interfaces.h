@@ -8,10 +8,10 @@
 //
 // A verified write stores the value asked or fails: each node that it passes checks its own range and increment, and a
 // converter refuses a value that would not read back as itself, to the precision of what holds it. A float over an
-// integer takes the nearest whole number, and reports the integer's increment as its own; an Integer over a float reads
-// the nearest whole number too. An integer that a converter or a formula calculates from a fraction drops the
-// fraction. The range of an integer holds only whole numbers that can be written, so its ends move inwards to whole
-// numbers and its maximum down to the last step.
+// integer takes the nearest whole number, and reports the integer's increment as its own; an Integer, an Enumeration or
+// a Boolean over a float reads the nearest whole number too. An integer that a converter or a formula calculates from
+// a fraction drops the fraction. The range of an integer holds only whole numbers that can be written, so its ends move
+// inwards to whole numbers and its maximum down to the last step.
 #pragma once
 
 #include "platform/genapi/Exceptions.h"

@@ -164,7 +164,7 @@ void CBooleanNode::Take(ETag tag, IProperty& property)
 
 std::optional<bool> CBooleanNode::State(COperation& operation)
 {
-    const int64_t value = CHolderNode::Read(operation).Truncated();
+    const int64_t value = CHolderNode::Read(operation).Integer();
     if (value == m_on)
         return true;
     if (value == m_off)

@@ -137,7 +137,7 @@ public:
     CEnumEntryNode& NearestEntry(COperation& operation, double numericValue) const;
 
 private:
-    CNumber Read(COperation& operation) override { return CHolderNode::Read(operation).Truncated(); }
+    CNumber Read(COperation& operation) override { return CHolderNode::Read(operation).Integer(); }
     std::string ReadText(COperation& operation) override;
     void WriteText(COperation& operation, std::string_view text) override;
     void Check(COperation& operation, CNumber value) override;

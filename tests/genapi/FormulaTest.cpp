@@ -152,13 +152,19 @@ TEST(Converter, GivesAnIntegerOverItTheNearestWholeNumber)
     // Four is stored as 41, which reads back as 3.9999999999999996.
     const CTestMap map(Node("IntReg", "Raw", At(0)) +
                        Converter("Converter", "(FROM + 0.1) * 10", "TO / 10 - 0.1", "Increasing") +
-                       Node("Integer", "Whole", Tag("pValue", "C")));
+                       Node("Integer", "Whole", Tag("pValue", "C")) +
+                       Node("Enumeration", "Choice", Entry("Four", 4) + Entry("Five", 5) + Tag("pValue", "C")) +
+                       Node("Boolean", "Flag", Tag("pValue", "C") + Tag("OnValue", 4) + Tag("OffValue", 5)));
     for (const int64_t value : {4, 64, 5})
     {
         map.Int("Whole").SetValue(value);
         EXPECT_EQ(map.Int("Whole").GetValue(), value);
     }
     EXPECT_EQ(map.port.Peek(0), 51U);
+    map.Set("Choice", "Four");
+    EXPECT_EQ(map.Text("Choice"), "Four");
+    map.Get<IBoolean>("Flag").SetValue(true);
+    EXPECT_TRUE(map.Get<IBoolean>("Flag").GetValue(true));
 }
 
 TEST(Converter, WritesOnlyWhatReadsBack)
