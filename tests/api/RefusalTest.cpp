@@ -43,6 +43,13 @@ public:
         stream = device->OpenStream(0);
     }
 
+    /// Nothing that the producer kept may be left for the close of its parent to take along.
+    void UninitGivingEverythingBack()
+    {
+        factory.Uninit();
+        EXPECT_THAT(simulator.OpenItems(), IsEmpty());
+    }
+
     QVSmartPtr<IQVDevice> device;
     QVSmartPtr<IQVStream> stream;
 
@@ -90,6 +97,37 @@ TEST_P(Refused, AgainFailsOnlyTheNextUse)
     EXPECT_THAT(simulator.Faults(), SizeIs(2));
     EXPECT_NO_THROW(Next());
     ExpectFrame();
+}
+
+TEST_P(Refused, OnceIsGivenBackByTheCloseOfTheCameraOrOfTheLibrary)
+{
+    const struct
+    {
+        const char* name;
+        void (*reopen)(Refused&);
+    } ways[] = {
+        {"the camera's close",
+         [](Refused& test) {
+             test.device->Close();
+             test.OpenDevice();
+             test.stream = test.device->OpenStream(0);
+         }},
+        {"Uninit",
+         [](Refused& test) {
+             test.UninitGivingEverythingBack();
+             test.OpenCamera();
+         }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        Before();
+        Refuse(1);
+        EXPECT_NO_THROW(RefusedCall());
+        EXPECT_NO_THROW(way.reopen(*this));
+        ExpectFrame();
+        UninitGivingEverythingBack();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
