@@ -106,11 +106,15 @@ void CConverter::RequireReturn(COperation& operation, CNumber value, CNumber con
     const CNumber held = toInteger ? CNumber(converted.Integer()) : CNumber(converted.Float());
     const CNumber back = From(operation, held);
 
-    // A float returns to the precision of what holds it: a single-precision register, or the steps of an integer.
+    // A float returns to the precision of what holds it: a single-precision register, or the steps of an integer. A
+    // whole number that an integer, an enumeration or a switch writes through it must come back as itself, since that
+    // reads the nearest whole number.
     const auto returns = [&] {
         if (!IsFloat())
             return back.Integer() == value.Integer();
         const double distance = std::abs(back.Float() - value.Float());
+        if (operation.writesWholeNumber)
+            return distance < 0.5;
         return distance <= std::ldexp(std::abs(back.Float()), -24) ||
                (toInteger && (distance <= HalfStep(operation, held.Integer(), back.Float(), 1) ||
                               distance <= HalfStep(operation, held.Integer(), back.Float(), -1)));

@@ -165,6 +165,22 @@ TEST(Converter, GivesAnIntegerOverItTheNearestWholeNumber)
     EXPECT_EQ(map.Text("Choice"), "Four");
     map.Get<IBoolean>("Flag").SetValue(true);
     EXPECT_TRUE(map.Get<IBoolean>("Flag").GetValue(true));
+
+    // A converter that reads in hundreds takes only whole numbers that it can give back.
+    const CTestMap coarse(
+        Node("IntReg", "Raw", At(0)) + Converter("Converter", "FROM / 100", "TO * 100", "Increasing") +
+        Node("Integer", "Whole", Tag("pValue", "C")) +
+        Node("Enumeration", "Choice", Entry("Three", 3) + Entry("Hundred", 100) + Tag("pValue", "C")));
+    for (const int64_t refused : {3, 30, 349})
+        EXPECT_THROW(coarse.Int("Whole").SetValue(refused), OutOfRangeException) << refused;
+    EXPECT_THROW(coarse.Set("Choice", "Three"), OutOfRangeException);
+    EXPECT_EQ(coarse.port.writes, 0);
+    coarse.Int("Whole").SetValue(300);
+    EXPECT_EQ(coarse.Int("Whole").GetValue(), 300);
+    coarse.Set("Choice", "Hundred");
+    EXPECT_EQ(coarse.Text("Choice"), "Hundred");
+    coarse.Float("C").SetValue(449);
+    EXPECT_EQ(coarse.port.Peek(0), 4U);
 }
 
 TEST(Converter, WritesOnlyWhatReadsBack)
