@@ -110,6 +110,8 @@ QVSmartPtr<IQVDevice> CQVFactory::__OpenRecord(const Record& record, uint32_t ac
 {
     const boost::shared_ptr<IDevice> internal = __GetInternalDevice(record, place);
     __CheckCameraNotOpened(record, place);
+    // A device opened by the camera's address, whose close the producer refused, may still hold the camera.
+    internal->GetParentInterface()->GiveBackRefusedHandles();
     __Open(accessMode, *internal);
 
     COpenedDeviceAgency opening(*internal);

@@ -168,6 +168,15 @@ void CDevice::DoCloseDevice()
     m_state = State::Closed;
 }
 
+void CDevice::GiveBackRefusedHandle()
+{
+    if (!m_unclosed.IsHeld())
+        return;
+    const os::CScopedLock lock(m_openLock);
+    if (m_state == State::Closed)
+        m_unclosed.CloseAgain(QV_HERE);
+}
+
 bool CDevice::__TakeOverForClose()
 {
     // Waits for an open under way, and lets go before the close waits for any thread.

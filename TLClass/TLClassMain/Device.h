@@ -21,6 +21,8 @@ public:
     void DoCloseDevice() override;
     bool IsOpen() const override;
     bool IsInUse() const override { return m_state != State::Closed; }
+    bool HoldsRefusedHandle() const override { return m_unclosed.IsHeld(); }
+    void GiveBackRefusedHandle() override;
 
     DEVICE_INFORMATION GetDeviceInfo() const override { return m_info.Get(); }
     COMMON_DEVICE_INFO GetCommonDeviceInfo() const override { return m_common.Get(); }

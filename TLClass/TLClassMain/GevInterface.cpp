@@ -18,7 +18,7 @@ void CGevInterface::UpdateSpecialDeviceInfoList(IFeatureControl* features)
     m_deviceAddresses = GetGevDevInfoList(features);
 }
 
-/// Keeps the device where the open finds it, and then parks it if the open has left it in use.
+/// Keeps the device where the open finds it, and then parks it if the open has left it holding the camera.
 class CGevInterface::COpeningByIP : ::CUnCopyable
 {
 public:
@@ -29,7 +29,7 @@ public:
     ~COpeningByIP()
     {
         const os::CScopedLock listLock(m_owner.GetDeviceListLock());
-        if (m_device->IsInUse())
+        if (m_device->HoldsCamera())
             m_owner._ParkDevice(m_device);
         m_owner.m_openingByIP.Set({});
     }
@@ -83,8 +83,13 @@ void CGevInterface::__SearchDeviceByIP(uint32_t ip)
         if (camera == nullptr || camera->GetGevDevInfo().ip.value != ip)
             continue;
         if (device->IsInUse())
+        {
             inUse = true;
-        else
+            continue;
+        }
+        // A handle that the producer refused to close would hold the camera against the new open.
+        device->GiveBackRefusedHandle();
+        if (!device->HoldsRefusedHandle())
             _UnparkDevice(device);
     }
     if (inUse)

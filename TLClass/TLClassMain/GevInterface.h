@@ -25,7 +25,8 @@ public:
 private:
     class COpeningByIP;
 
-    /// Refuses an address that a listed or parked device in use has, and forgets the parked ones that are closed.
+    /// Refuses an address that a listed or parked device in use has. The others at the address give back the handles
+    /// that the producer refused to close, and the parked ones that no longer hold their cameras are forgotten.
     void __SearchDeviceByIP(uint32_t ip);
 
     CSynchronized<GEV_IF_INFO> m_addresses;

@@ -3,7 +3,7 @@
 #include "TLClass/TLClassMain/GenTLErrrorCodeVerifier.h"
 #include "common/Agency.h"
 
-#include <utility>
+#include <atomic>
 
 /// Base of the guards whose step makes or uses one handle of a producer.
 class CHandleAgency : public CAgency
@@ -45,7 +45,8 @@ public:
         return false;
     }
 
-    void CloseAgain(const SourcePlace& place) { Close(std::exchange(m_handle, nullptr), place); }
+    void CloseAgain(const SourcePlace& place) { Close(m_handle.exchange(nullptr), place); }
+    bool IsHeld() const { return m_handle != nullptr; }
 
     /// Offers the handle a last time, for when the parent is about to close and takes whatever is left along.
     void CloseBeforeParent(const SourcePlace& place)
@@ -57,5 +58,5 @@ public:
 private:
     const CGenTLLib* m_lib;
     CloseFunction m_close;
-    void* m_handle = nullptr;
+    std::atomic<void*> m_handle{nullptr}; // read by the lists of the parent, which keep its owner while it is held
 };

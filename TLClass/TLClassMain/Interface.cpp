@@ -87,6 +87,9 @@ void CInterface::DoUpdateDeviceList(uint64_t timeoutMs, bool* changed)
     if (!m_open)
         return;
 
+    // A parked device that the producer now lets go of is dropped by this update.
+    GiveBackRefusedHandles();
+
     std::vector<COMMON_DEVICE_INFO> commons; // linked from the records until the update ends
     const ChildListSteps<IDevice, DEVICE_INFORMATION> steps{
         .refresh = [&](bool8_t* reported) { return m_lib->IFUpdateDeviceList(m_handle, reported, timeoutMs); },
@@ -101,8 +104,9 @@ void CInterface::DoUpdateDeviceList(uint64_t timeoutMs, bool* changed)
         .update = [](IDevice& device, const DEVICE_INFORMATION& record) { device.UpdateDeviceInfo(record); },
         // A device is opened only when it is asked for.
         .admit = [](IDevice&) { return true; },
-        // One that is being opened counts too, or its open would find it in neither list and fail.
-        .inUse = [](const IDevice& device) { return device.IsInUse(); },
+        // One that is being opened counts too, or its open would find it in neither list and fail; and so does a closed
+        // one whose handle the producer refused to close, or nothing would offer that handle again.
+        .inUse = [](const IDevice& device) { return device.HoldsCamera(); },
     };
     _UpdateChildList(m_devices, steps, changed);
 }
@@ -132,6 +136,12 @@ boost::shared_ptr<IDevice> CInterface::FindDevice(const IDevice* device) const
             return known;
     }
     return nullptr;
+}
+
+void CInterface::GiveBackRefusedHandles()
+{
+    for (const auto& device : m_devices.Parked())
+        device->GiveBackRefusedHandle();
 }
 
 void CInterface::_ParkDevice(const boost::shared_ptr<IDevice>& device)

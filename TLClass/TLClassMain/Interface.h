@@ -15,6 +15,7 @@ public:
     ModuleList<IDevice> GetDeviceList() const override { return _GetGcObjectList<IDevice>(); }
     ModuleList<IDevice> GetUnlistedOpenDeviceList() const override { return m_devices.Parked(); }
     boost::shared_ptr<IDevice> FindDevice(const IDevice* device) const override;
+    void GiveBackRefusedHandles() override;
     boost::shared_ptr<ITL> GetParentTL() const override { return m_parent; }
 
     void DoOpenInterface() override;
@@ -40,7 +41,7 @@ protected:
     ModuleList<IDevice> _GetKnownDevices() const;
 
     GenTL::IF_HANDLE m_handle = nullptr;
-    CChildList<IDevice> m_devices; // the parked ones are in use: open, or being opened or closed
+    CChildList<IDevice> m_devices; // the parked ones hold their cameras: in use, or by a refused handle
 
 private:
     class CTLOpenInterfaceAgency;

@@ -44,7 +44,8 @@ class IInterface : public CGcObject
 {
 public:
     /// Rebuilds the list when it no longer mirrors the producer's. A device keeps its object while its ID is
-    /// enumerated; otherwise it is parked for as long as it is in use, and so is a device opened by its address.
+    /// enumerated; otherwise it is parked for as long as it holds the camera, and so is a device opened by its
+    /// address. A parked device's refused handle is offered again first.
     virtual void DoUpdateDeviceList(uint64_t timeoutMs, bool* changed) = 0;
     virtual INTERFACE_INFORMATION GetInterfaceInfo() const = 0;
     virtual COMMON_INTERFACE_INFO GetCommonInterfaceInfo() const = 0;
@@ -53,6 +54,9 @@ public:
     virtual ModuleList<IDevice> GetUnlistedOpenDeviceList() const = 0;
     /// Among the listed and the parked devices; empty when the interface holds neither.
     virtual boost::shared_ptr<IDevice> FindDevice(const IDevice* device) const = 0;
+    /// Offers again the handles that the producer refused to close of the parked devices, which would hold their
+    /// cameras against the open of another device. The caller holds no device's open lock.
+    virtual void GiveBackRefusedHandles() = 0;
     virtual boost::shared_ptr<ITL> GetParentTL() const = 0;
 
     virtual void DoOpenInterface() = 0;
@@ -86,6 +90,12 @@ public:
     virtual bool IsOpen() const = 0;
     /// Open, or being opened or closed.
     virtual bool IsInUse() const = 0;
+    /// Keeps a handle that the producer refused to close, and by which it still holds the camera.
+    virtual bool HoldsRefusedHandle() const = 0;
+    /// Offers such a handle once more; the device keeps it while the producer refuses.
+    virtual void GiveBackRefusedHandle() = 0;
+    /// Whether a list that no longer names the device keeps it, parked.
+    bool HoldsCamera() const { return IsInUse() || HoldsRefusedHandle(); }
 
     virtual DEVICE_INFORMATION GetDeviceInfo() const = 0;
     virtual COMMON_DEVICE_INFO GetCommonDeviceInfo() const = 0;
