@@ -71,6 +71,12 @@ ModuleList<Child> InUse(ModuleList<Child> children, const std::function<bool(con
 
 } // namespace ChildListDetail
 
+template <class Child>
+ModuleList<Child> CGcObject::_GetKnownChildren(const CChildList<Child>& list) const
+{
+    return Concatenate(_GetGcObjectList<Child>(), list.Parked());
+}
+
 template <class Child, class Record>
 void CGcObject::_UpdateChildList(CChildList<Child>& list, const ChildListSteps<Child, Record>& steps, bool* changed)
 {
@@ -109,7 +115,7 @@ bool CGcObject::__RebuildChildList(CChildList<Child>& list, const ChildListSteps
     const std::vector<Record> records = steps.readRecords();
 
     // A matched child leaves `unmatched`, so that two records with one ID get a child each.
-    ModuleList<Child> unmatched = Concatenate(_GetGcObjectList<Child>(), list.Parked());
+    ModuleList<Child> unmatched = _GetKnownChildren(list);
     ModuleList<Child> listed;
     for (const Record& record : records)
     {
@@ -129,7 +135,7 @@ bool CGcObject::__RebuildChildList(CChildList<Child>& list, const ChildListSteps
     {
         const os::CScopedLock listLock(list.listLock);
         // Taken anew, so that a child parked in the meantime is not lost.
-        ModuleList<Child> known = Concatenate(_GetGcObjectList<Child>(), list.Parked());
+        ModuleList<Child> known = _GetKnownChildren(list);
         std::erase_if(
             known, [&](const auto& child) { return std::find(listed.begin(), listed.end(), child) != listed.end(); });
         _SetGcObjectList({listed.begin(), listed.end()});

@@ -73,6 +73,9 @@ protected:
     /// caller holds the list's update lock and has found itself open.
     template <class Child, class Record>
     void _UpdateChildList(CChildList<Child>& list, const ChildListSteps<Child, Record>& steps, bool* changed);
+    /// The listed children, then those parked beside them.
+    template <class Child>
+    ModuleList<Child> _GetKnownChildren(const CChildList<Child>& list) const;
 
     /// Drops the feature access and then the description.
     void _ReleaseDescription();

@@ -160,7 +160,7 @@ void CInterface::_UnparkDevice(const boost::shared_ptr<IDevice>& device)
 
 ModuleList<IDevice> CInterface::_GetKnownDevices() const
 {
-    return Concatenate(GetDeviceList(), m_devices.Parked());
+    return _GetKnownChildren(m_devices);
 }
 
 void CInterface::UpdateInterfaceInfo(const INTERFACE_INFORMATION& info)

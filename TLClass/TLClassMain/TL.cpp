@@ -97,7 +97,7 @@ std::vector<INTERFACE_INFORMATION> CTL::__ReadInterfaceRecords()
 
 ModuleList<CInterface> CTL::__GetKnownInterfaces() const
 {
-    return Concatenate(_GetGcObjectList<CInterface>(), m_interfaces.Parked());
+    return _GetKnownChildren(m_interfaces);
 }
 
 ModuleList<IInterface> CTL::GetUnlistedInterfaceList() const
