@@ -41,22 +41,14 @@ private:
     GenApi::CChunkAdapterGeneric& m_adapter;
 };
 
-class CDataStream::CDevOpenDataStreamAgency : public CHandleAgency
+class CDataStream::CDevOpenDataStreamAgency : public CClosingHandleAgency
 {
 public:
     CDevOpenDataStreamAgency(const CGenTLLib* lib, DEV_HANDLE device, const std::string& id, CUnclosedHandle& unclosed)
-        : CHandleAgency(lib), m_unclosed(unclosed)
+        : CClosingHandleAgency(lib, unclosed)
     {
         _Check(lib->DevOpenDataStream(device, id.c_str(), &m_handle), QV_HERE);
     }
-    ~CDevOpenDataStreamAgency()
-    {
-        if (_MustUndo())
-            m_unclosed.Close(m_handle, QV_HERE);
-    }
-
-private:
-    CUnclosedHandle& m_unclosed;
 };
 
 class CDataStream::CNewBufferEventAgency : public CAgency

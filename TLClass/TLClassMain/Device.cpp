@@ -22,29 +22,21 @@ DEVICE_INFORMATION WithoutLinks(DEVICE_INFORMATION info)
 } // namespace
 
 /// A producer may report a failure and hand out a handle all the same.
-class CDevice::CCloseDeviceHandleAfterOpenFailure : public CHandleAgency
+class CDevice::CCloseDeviceHandleAfterOpenFailure : public CClosingHandleAgency
 {
 public:
     CCloseDeviceHandleAfterOpenFailure(const CGenTLLib* lib, DEV_HANDLE handle, CUnclosedHandle& unclosed)
-        : CHandleAgency(lib, handle), m_unclosed(unclosed)
+        : CClosingHandleAgency(lib, unclosed, handle)
     {
     }
-    ~CCloseDeviceHandleAfterOpenFailure()
-    {
-        if (_MustUndo())
-            m_unclosed.Close(m_handle, QV_HERE);
-    }
-
-private:
-    CUnclosedHandle& m_unclosed;
 };
 
-class CDevice::CIFOpenDeviceAgency : public CHandleAgency
+class CDevice::CIFOpenDeviceAgency : public CClosingHandleAgency
 {
 public:
     CIFOpenDeviceAgency(const CGenTLLib* lib, IF_HANDLE iface, const std::string& id, uint32_t accessMode,
                         CUnclosedHandle& unclosed)
-        : CHandleAgency(lib), m_unclosed(unclosed)
+        : CClosingHandleAgency(lib, unclosed)
     {
         const GC_ERROR status = lib->IFOpenDevice(iface, id.c_str(), accessMode, &m_handle);
         CCloseDeviceHandleAfterOpenFailure strayHandle(lib, m_handle, unclosed);
@@ -54,14 +46,6 @@ public:
         _Check(status, QV_HERE);
         strayHandle.Commit();
     }
-    ~CIFOpenDeviceAgency()
-    {
-        if (_MustUndo())
-            m_unclosed.Close(m_handle, QV_HERE);
-    }
-
-private:
-    CUnclosedHandle& m_unclosed;
 };
 
 /// A close that comes meanwhile waits for the open, and then closes what it opened.

@@ -60,3 +60,22 @@ private:
     CloseFunction m_close;
     std::atomic<void*> m_handle{nullptr}; // read by the lists of the parent, which keep its owner while it is held
 };
+
+/// Base of the guards whose undo closes the handle that their step opened. One that the producer refuses to close is
+/// kept by `unclosed`, and so is not forgotten.
+class CClosingHandleAgency : public CHandleAgency
+{
+protected:
+    CClosingHandleAgency(const CGenTLLib* lib, CUnclosedHandle& unclosed, void* handle = nullptr)
+        : CHandleAgency(lib, handle), m_unclosed(unclosed)
+    {
+    }
+    ~CClosingHandleAgency()
+    {
+        if (_MustUndo())
+            m_unclosed.Close(m_handle, QV_HERE);
+    }
+
+private:
+    CUnclosedHandle& m_unclosed;
+};
