@@ -8,7 +8,23 @@ namespace
 {
 thread_local CHandlerFrame* t_innermostFrame = nullptr;
 thread_local unsigned t_lifecycleDepth = 0;
+thread_local unsigned t_handlerDepth = 0;
 } // namespace
+
+CHandlerCall::CHandlerCall()
+{
+    ++t_handlerDepth;
+}
+
+CHandlerCall::~CHandlerCall()
+{
+    --t_handlerDepth;
+}
+
+bool CHandlerCall::IsRunning()
+{
+    return t_handlerDepth != 0;
+}
 
 CHandlerFrame::CHandlerFrame(GenApi::CLock& nodeMapLock)
     : m_nodeMapLock(nodeMapLock), m_outer(t_innermostFrame), m_firedByLifecycleChange(t_lifecycleDepth != 0)

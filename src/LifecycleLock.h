@@ -1,11 +1,35 @@
-// Feature handlers run inside their node map's lock, and may call anything from there. Starting, stopping, opening and
-// closing wait for threads that may in turn be waiting for that lock. The classes here keep that from hanging.
+// Handlers of the application may call anything, from inside whatever their caller holds: feature handlers run inside
+// their node map's lock. Starting, stopping, opening, closing and Uninit wait for threads that may in turn be waiting
+// for what the handler's caller holds. The classes here keep that from hanging.
 #pragma once
 
+#include "common/LogWriter.h"
 #include "common/SourcePlace.h"
 #include "common/UnCopyable.h"
 #include "platform/genapi/GenApi.h"
 #include "platform/os/Os.h"
+
+#include <utility>
+
+/// Marks the calling thread as running one of the application's handlers, of whatever kind. Whoever called the handler
+/// may hold what another thread waits for: a stream that it stops, a node map that it writes, the thread itself.
+class CHandlerCall : CUnCopyable
+{
+public:
+    CHandlerCall();
+    ~CHandlerCall();
+
+    /// Whether the calling thread is inside a handler; a call that could wait for another thread must not wait there.
+    static bool IsRunning();
+};
+
+/// Runs a handler of the application, and logs what it throws.
+template <typename Step>
+void CallHandler(const char* failureText, const SourcePlace& place, Step&& step)
+{
+    const CHandlerCall call;
+    LogFailureAs(failureText, place, std::forward<Step>(step));
+}
 
 /// Marks the calling thread as running a feature handler inside a node map's lock.
 class CHandlerFrame : CUnCopyable

@@ -24,8 +24,8 @@ public:
 
     void DoOnDeviceOfflineCallback() override
     {
-        LogFailureAs("DoOnDeviceOfflineCallback Exception", QV_HERE,
-                     [this] { pOfflineHandler->OnDeviceOfflineCallback(pUserParam); });
+        CallHandler("DoOnDeviceOfflineCallback Exception", QV_HERE,
+                    [this] { pOfflineHandler->OnDeviceOfflineCallback(pUserParam); });
     }
 
 private:

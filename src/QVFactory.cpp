@@ -102,13 +102,10 @@ void CQVFactory::__WaitForUninit(const SourcePlace& place)
     std::unique_lock lock(m_uninitLock);
     if (m_uninitCalls == 0)
         return;
-    lock.unlock();
-    // The Uninit waits for the handlers of the devices that it closes.
-    for (const QVSmartPtr<IQVDevice>& device : __GetOpenedDevices())
-        static_cast<const CQVDevice&>(*device).CheckNotOnItsThreads(place);
-
-    const CHandlerPause pause;
-    lock.lock();
+    // The Uninit closes every device, and waits for what the handler's caller may hold: the handler's own thread, the
+    // stream that it stops, the node map that it writes.
+    if (CHandlerCall::IsRunning())
+        throw CInvalidCallError(kInitInHandlerDuringUninit, place);
     m_uninitEnded.wait(lock, [&] { return m_uninitCalls == 0; });
 }
 

@@ -50,6 +50,8 @@ public:
 
 private:
     static constexpr const char* kNotInitialized = "Not init API";
+    static constexpr const char* kInitInHandlerDuringUninit =
+        "Can't init in callback while Uninit is under way, which may be waiting for that callback";
 
     using Record = QVSmartPtr<IQVDeviceInfoImpl>;
     using RecordText = std::string (IQVDeviceInfoImpl::*)() const;
@@ -64,7 +66,8 @@ private:
     // Life cycle
     class CUninitCall;
 
-    /// Returns once no Uninit is under way, which would otherwise leave the library uninitialised after an Init.
+    /// Returns once no Uninit is under way, which would otherwise leave the library uninitialised after an Init. Inside
+    /// a handler it refuses instead of waiting.
     void __WaitForUninit(const SourcePlace& place);
     void __DoInit();
     static std::string __CComBSTRConvertTostring(uint32_t resourceID);
@@ -131,7 +134,7 @@ private:
     os::CCriticalSection m_gigeLock;     // orders the GigE Vision operations
     boost::shared_mutex m_knownListLock; // guards m_knownDevices; every open holds it shared
     std::mutex m_openedLock;             // guards m_openedDevices
-    std::mutex m_uninitLock;             // guards m_uninitCalls
+    std::mutex m_uninitLock;             // guards m_uninitCalls; nothing is taken while it is held
     std::condition_variable m_uninitEnded;
 
     std::atomic<bool> m_initialized{false};

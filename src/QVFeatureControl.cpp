@@ -69,8 +69,8 @@ public:
     void DoOnFeatureCallback(INode*) override
     {
         const CHandlerFrame frame(m_nodeMapLock);
-        LogFailureAs("DoOnFeatureCallback Exception", QV_HERE,
-                     [this] { m_handler->OnFeatureCallback(m_name, m_userParam); });
+        CallHandler("DoOnFeatureCallback Exception", QV_HERE,
+                    [this] { m_handler->OnFeatureCallback(m_name, m_userParam); });
     }
 
     std::unique_ptr<IFeatureCallback> Clone() const override { return std::make_unique<CQVFeatureCallback>(*this); }

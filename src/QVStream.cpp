@@ -43,7 +43,7 @@ public:
 
     void DoOnNewBufferCallback(const BUFFER_INFORMATION* pBufferInfo) override
     {
-        LogFailureAs("DoOnNewBufferCallback Exception", QV_HERE, [&] {
+        CallHandler("DoOnNewBufferCallback Exception", QV_HERE, [&] {
             // The handler gets the pointer by reference, and may have assigned to it the last time.
             if (objShownImage.getPtr() != objImageData.getPtr())
                 objShownImage = QVSmartPtr<IImageData>(objImageData);

@@ -35,8 +35,8 @@ public:
 
     /// Loads the producers; does nothing when the library is initialised. Throws QV_STATUS_NOT_FOUND_TL when none is
     /// found. Of several threads that call it at once, each returns with the library initialised. One that meets
-    /// another thread's Uninit waits for it to end and then initialises again; from a handler that the Uninit waits
-    /// for, it throws QV_STATUS_INVALID_CALL instead.
+    /// another thread's Uninit waits for it to end and then initialises again. From a handler of any kind, whose
+    /// caller may hold what the Uninit needs, it throws QV_STATUS_INVALID_CALL at once instead of waiting.
     virtual void Init() = 0;
     /// Closes every open device and unloads the producers; does nothing when the library is not initialised. Objects
     /// that the application still holds may be released later, and Init may be called again. Throws

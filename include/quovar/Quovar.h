@@ -7,7 +7,8 @@
 ///   the others on the operation. Whatever reaches the camera can also fail with QV_STATUS_OFFLINE, QV_STATUS_TIMEOUT,
 ///   QV_STATUS_ERROR or a GenTL status of the producer.
 /// - Every operation may be called from any thread, also at the same time as a Close, and then ends with a result or an
-///   exception. What a handler may not do is said on the handler's interface.
+///   exception. What a handler may not do is said on the handler's interface; in a handler of any kind,
+///   IQVFactory::Init also throws QV_STATUS_INVALID_CALL while an IQVFactory::Uninit is under way.
 /// - An object lives as long as a QVSmartPtr refers to it. It may be held, called and released after its Close and
 ///   after IQVFactory::Uninit.
 #pragma once

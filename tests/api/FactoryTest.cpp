@@ -101,6 +101,87 @@ TEST_F(Factory, InitInAHandlerThatUninitWaitsForIsRefused)
     EXPECT_EQ(uninit.get(), 0);
 }
 
+TEST_F(Factory, InitFromAnyHandlerWhileAnotherThreadUninitsIsRefusedAtOnce)
+{
+    // The Uninit is held in the close of the camera opened first, while the second camera's handler calls Init. What
+    // fired the handler may hold what the Uninit needs next: the stream that it stops, the node map that it writes, the
+    // thread that the Uninit joins. The last row's handler is fired by the Uninit itself.
+    using Arm = std::function<void(OpenedCamera&, CHandler&)>;
+    const auto onCamera = [](const char* feature) {
+        return [feature](OpenedCamera& camera, CHandler& handler) {
+            camera.features->RegisterFeatureCallback(feature, &handler, nullptr);
+        };
+    };
+    const Arm onStreamLock = [](OpenedCamera& camera, CHandler& handler) {
+        camera.stream->StartGrab();
+        camera.stream->GetFeatureControl()->RegisterFeatureCallback("TLParamsLocked", &handler, nullptr);
+    };
+    const struct
+    {
+        const char* firedBy;
+        Arm arm;
+        std::function<void(OpenedCamera&)> fire; // none: the Uninit's own close of the camera
+    } rows[] = {
+        {"a feature write", onCamera("ExposureTime"),
+         [](OpenedCamera& camera) { camera.features->GetFloatFeature("ExposureTime")->SetValue(500); }},
+        {"Execute", onCamera("TestEventGenerate"),
+         [](OpenedCamera& camera) { camera.features->GetCommandFeature("TestEventGenerate")->Execute(); }},
+        {"StartGrab", onCamera("TLParamsLocked"), [](OpenedCamera& camera) { camera.stream->StartGrab(); }},
+        {"StopGrab", onStreamLock, [](OpenedCamera& camera) { camera.stream->StopGrab(); }},
+        {"a stream's close", onStreamLock, [](OpenedCamera& camera) { camera.stream->Close(); }},
+        {"a device's close", onStreamLock, [](OpenedCamera& camera) { camera.device->Close(); }},
+        {"a camera event", onCamera("EventTestValue"), [&](OpenedCamera&) { simulator.FireEvent(kTwoStreams, 1); }},
+        {"a frame",
+         [](OpenedCamera& camera, CHandler& handler) {
+             camera.stream->RegisterCaptureCallback(&handler, nullptr);
+             camera.Start();
+         },
+         [&](OpenedCamera&) { Trigger(kTwoStreams); }},
+        {"a cable pull",
+         [](OpenedCamera& camera, CHandler& handler) {
+             camera.device->RegisterDeviceOfflineCallback(&handler, nullptr);
+         },
+         [&](OpenedCamera&) { simulator.Unplug(kTwoStreams); }},
+        {"Uninit", onStreamLock, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.firedBy);
+        simulator.Poke(kTwoStreams, "TriggerMode");
+        factory.Init();
+        Discover();
+        const QVSmartPtr<IQVDevice> first = factory.OpenDeviceBySN(kMono, QV_ACCESS_EXCLUSIVE);
+        OpenedCamera camera(kTwoStreams);
+        std::atomic<bool> armed{false};
+        std::promise<std::string> refusal;
+        CHandler& handler = HandlerThat([&] {
+            if (armed.exchange(false))
+                refusal.set_value(FailureOf([&] { factory.Init(); }));
+        });
+        row.arm(camera, handler);
+
+        const auto gate = simulator.HoldNext(sim::Function::DevClose);
+        auto uninit = InBackground([&] { factory.Uninit(); });
+        ASSERT_TRUE(gate->WaitUntilReached());
+        armed = true;
+        std::future<int32_t> fired;
+        if (row.fire)
+            fired = InBackground([&] { row.fire(camera); });
+        else
+            gate->Release();
+        auto refused = refusal.get_future();
+        EXPECT_EQ(ResultWithin(refused, "Init in the handler"),
+                  "-7 {Can't init in callback while Uninit is under way, which may be waiting for that callback}");
+        gate->Release();
+        if (fired.valid())
+        {
+            EXPECT_EQ(ResultWithin(fired, "The call that fired the handler"), 0);
+        }
+        EXPECT_EQ(ResultWithin(uninit, "Uninit"), 0);
+        simulator.Replug(kTwoStreams);
+    }
+}
+
 TEST_F(Factory, AdapterWithoutAnAddressThatFailsCostsOnlyItself)
 {
     simulator.EditInterface(sim::kGevInterface0.id, [](sim::Interface& each) { each.address.ip = 0; });

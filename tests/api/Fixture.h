@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +107,20 @@ private:
 inline std::future<int32_t> InBackground(Step call)
 {
     return std::async(std::launch::async, StatusOf, std::move(call));
+}
+
+/// The result of a call that a fault can make hang. A hang ends the test process at once, as failed: the threads that
+/// hang could never be joined.
+template <class Result>
+Result ResultWithin(std::future<Result>& call, const char* what)
+{
+    if (call.wait_for(std::chrono::milliseconds(kPatienceMs)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << what << " did not return";
+        std::fflush(stdout);
+        std::_Exit(EXIT_FAILURE);
+    }
+    return call.get();
 }
 
 inline Texts TextsOf(const Orvesta::qvstring_vector& list)
