@@ -105,6 +105,20 @@ QVSmartPtr<IQVDevice> OpenColorCamera(IQVFactory& factory, const Orvesta::TList_
     throw CQuovarException(QV_STATUS_NOT_FOUND_DEVICE, "No colour camera was found");
 }
 
+// Older cameras name the exposure time ExposureTimeAbs, and some have none that can be set.
+void SetExposureTime(IQVFeatureControl& camera, double microseconds)
+{
+    for (const char* name : {"ExposureTime", "ExposureTimeAbs"})
+    {
+        if (camera.IsImplemented(name))
+        {
+            camera.GetFloatFeature(name)->SetValue(microseconds);
+            return;
+        }
+    }
+    std::printf("the camera has no exposure time to set\n");
+}
+
 // The library prepares the host for frames; telling the camera to send them is up to the application.
 void Start(IQVStream& stream, IQVFeatureControl& camera)
 {
@@ -140,7 +154,7 @@ void Run(const char* serialNumber)
     QVSmartPtr<IQVFeatureControl> camera = device->GetRemoteFeatureControl();
     camera->GetIntFeature("Width")->SetValue(640);
     camera->GetIntFeature("Height")->SetValue(480);
-    camera->GetFloatFeature("ExposureTime")->SetValue(10000);
+    SetExposureTime(*camera, 10000);
 
     QVSmartPtr<IQVStream> stream = device->OpenStream(0);
     stream->RegisterCaptureCallback(&counter, nullptr);

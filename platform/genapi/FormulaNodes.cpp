@@ -83,66 +83,18 @@ CNumber CConverter::Read(COperation& operation)
     return From(operation, m_target->Value(operation));
 }
 
+// What reaches the target is what the formula makes of the value, whatever that reads back as: an entry that starts
+// a one-shot adjustment reads back as another, several entries may share one code, and a formula may write what it
+// never reads. The target checks the value with its own range and increment.
 void CConverter::Write(COperation& operation, CNumber value)
 {
-    const CNumber converted = m_to.Evaluate(operation, *this, value);
-    if (operation.verify)
-        RequireReturn(operation, value, converted);
-    m_target->Store(operation, converted);
+    m_target->Store(operation, m_to.Evaluate(operation, *this, value));
 }
 
 CNumber CConverter::From(COperation& operation, CNumber target) const
 {
     const CNumber value = m_from.Evaluate(operation, *this, target);
     return IsFloat() ? CNumber(value.Float()) : CNumber(value.Truncated());
-}
-
-// The formulas need not be each other's inverse, nor map every value onto one that the target can hold.
-void CConverter::RequireReturn(COperation& operation, CNumber value, CNumber converted) const
-{
-    const bool toInteger = !m_target->IsFloat();
-    if (toInteger && converted.IsFloat() && !(std::abs(converted.Float()) < CNumber(kMaxInteger).Float()))
-        return; // The target refuses it.
-    const CNumber held = toInteger ? CNumber(converted.Integer()) : CNumber(converted.Float());
-    const CNumber back = From(operation, held);
-
-    // A float returns to the precision of what holds it: a single-precision register, or the steps of an integer. A
-    // whole number that an integer, an enumeration or a switch writes through it must come back as itself, since that
-    // reads the nearest whole number.
-    const auto returns = [&] {
-        if (!IsFloat())
-            return back.Integer() == value.Integer();
-        const double distance = std::abs(back.Float() - value.Float());
-        if (operation.writesWholeNumber)
-            return distance < 0.5;
-        return distance <= std::ldexp(std::abs(back.Float()), -24) ||
-               (toInteger && (distance <= HalfStep(operation, held.Integer(), back.Float(), 1) ||
-                              distance <= HalfStep(operation, held.Integer(), back.Float(), -1)));
-    };
-    if (!returns())
-        Fail<GenICam::OutOfRangeException>("cannot hold " + value.ToString() + ", which would read back as " +
-                                           back.ToString());
-}
-
-double CConverter::HalfStep(COperation& operation, int64_t held, double back, int64_t direction) const
-{
-    // A formula may round to coarser steps than the integer's, so that the next value lies many integers away.
-    for (unsigned doublings = 0; doublings < 63; ++doublings)
-    {
-        const int64_t other = WrappingAdd(held, WrappingMultiply(direction, int64_t{1} << doublings));
-        if ((other > held) != (direction > 0))
-            break;
-        try
-        {
-            if (const double found = From(operation, other).Float(); found != back)
-                return std::abs(found - back) / 2;
-        }
-        catch (const CArithmeticException&)
-        {
-            break;
-        }
-    }
-    return 0;
 }
 
 std::optional<CNumber> CConverter::ConvertedLimit(COperation& operation, ELimit limit)
@@ -170,7 +122,7 @@ std::optional<CNumber> CConverter::Converted(COperation& operation, CNumber end)
 CNumber CConverter::OwnLimit(COperation& operation, ELimit limit)
 {
     // A varying slope is one that need not go one way: tables of codes and formulas with a pole inside the target's
-    // range map its ends to values far from the others, so they bound nothing. A verified write still has to read back.
+    // range map its ends to values far from the others, so they bound nothing.
     const CNumber unlimited = CFormulaNode::OwnLimit(operation, limit);
     if (limit == ELimit::Inc || m_slope == ESlope::Varying)
         return unlimited;

@@ -59,11 +59,6 @@ private:
     std::optional<CNumber> Converted(COperation& operation, CNumber end);
     /// The converter's value where the target holds `target`.
     CNumber From(COperation& operation, CNumber target) const;
-    /// Throws unless `converted`, once the target holds it, reads back as `value`.
-    void RequireReturn(COperation& operation, CNumber value, CNumber converted) const;
-    /// Half the way from `back` to the value of the nearest integer beyond `held`, in `direction`, that reads
-    /// otherwise.
-    double HalfStep(COperation& operation, int64_t held, double back, int64_t direction) const;
 
     CNode* m_target = nullptr;
     CFormula m_to;

@@ -175,19 +175,12 @@ void CNode::Store(COperation& operation, CNumber value)
 {
     operation.Descend([&] {
         RequireWritable(operation);
-        const bool wholeNumber = IsFloat() && !value.IsFloat();
         if (IsFloat())
             value = value.Float();
         else if (value.IsFloat())
             value = Nearest(value);
         if (operation.verify)
             Check(operation, value);
-        struct Restore
-        {
-            bool& flag;
-            const bool outer;
-            ~Restore() { flag = outer; }
-        } const restore{operation.writesWholeNumber, std::exchange(operation.writesWholeNumber, wholeNumber)};
         Write(operation, value);
         AskForError(operation);
     });

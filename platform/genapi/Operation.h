@@ -36,8 +36,6 @@ public:
     bool askForErrors;
     const bool ignoreCache;
     bool isCommand = false; ///< What a command writes is not what the register holds afterwards.
-    /// A whole number is being written into a float, by a node that reads the nearest whole number back.
-    bool writesWholeNumber = false;
 
     /// Counts work, and ends an operation that a description has blown up.
     void Spend(uint64_t steps)

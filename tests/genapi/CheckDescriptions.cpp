@@ -4,9 +4,18 @@
 // A row has five columns: what the port holds ("hash" or "ones"), a feature, its type, its access mode, and its value
 // or "-".
 //
-// The writes go to a fresh map over the "hash" memory: the minimum, the maximum and a middle value on the increment of
-// every writable integer, float, boolean and enumeration, each verified. Over such memory many ranges mean nothing, so
-// a write may be refused with a GenICam exception; one that succeeds must read back as the value written.
+// The writes go to a fresh map over the "hash" memory, each verified: the minimum, the maximum, a middle value on the
+// increment of every writable integer and float, both values of every boolean, every entry of every enumeration, and
+// for each of these the value that it reads where that lies in its range; and every command is executed.
+//
+// Over such memory many ranges mean nothing, so a write may be refused, but only by a node on the value's way: the
+// node written and what its pValue, pValueCopy, pValueIndexed, pValueDefault, pCommandValue and pPort lead to. The
+// refusal has to name one of them and say that it is not writable, that the value which reached it lies outside its
+// range or off its increment, that it reports an error, or that its port is not connected. A formula on the way may
+// also have no result, where a variable over such memory gives a shift by thousands of bits or a division by zero;
+// those refusals are listed. A write that succeeds has to read back as written where no formula lies on its way, for
+// there the node map decides alone; what a formula's register reads back is the device's business, so those that
+// differ are only listed.
 #include "tests/genapi/Exercise.h"
 #include "tests/genapi/MemoryPort.h"
 
@@ -19,7 +28,10 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <stdexcept>
+#include <string_view>
 
 namespace
 {
@@ -114,6 +126,170 @@ std::string Mismatch(const CNodeMapRef& map, const Row& row)
     }
 }
 
+/// The elements of a description that declare nodes, found by name in the text, so that the way of a value is known
+/// without asking the node map that takes it.
+class CDeclarations
+{
+public:
+    explicit CDeclarations(std::string_view xml)
+    {
+        // Elements that bear a name without declaring a node.
+        static const std::set<std::string_view> kNotNodes = {"pVariable", "Constant", "Expression", "EnumEntry"};
+        for (size_t start = xml.find('<'); start != std::string_view::npos; start = xml.find('<', start + 1))
+        {
+            const size_t tagEnd = xml.find('>', start);
+            if (tagEnd == std::string_view::npos)
+                break;
+            const std::string_view tag = xml.substr(start + 1, tagEnd - start - 1);
+            const std::string_view kind = tag.substr(0, tag.find_first_of(" \t\r\n/"));
+            const std::string_view name = Attribute(tag, "Name");
+            if (name.empty() || kNotNodes.contains(kind) || m_nodes.contains(name))
+                continue;
+            const size_t bodyEnd = tag.ends_with('/') ? tagEnd : xml.find("</" + std::string(kind), tagEnd);
+            m_nodes[name] = {kind, xml.substr(tagEnd + 1, std::min(bodyEnd, xml.size()) - tagEnd - 1)};
+        }
+    }
+
+    /// The node and every node that a value written to it reaches.
+    std::set<std::string_view> Way(std::string_view name) const
+    {
+        // A command's value comes from its pCommandValue.
+        static const std::string_view kOnTheWay[] = {"pValue",        "pValueCopy", "pValueIndexed",
+                                                     "pValueDefault", "pPort",      "pCommandValue"};
+        std::set<std::string_view> way;
+        std::vector<std::string_view> open = {name};
+        while (!open.empty())
+        {
+            const std::string_view next = open.back();
+            open.pop_back();
+            const auto found = m_nodes.find(next);
+            if (!way.insert(next).second || found == m_nodes.end())
+                continue;
+            const std::string_view body = found->second.body;
+            for (const std::string_view link : kOnTheWay)
+                for (size_t at = body.find('<' + std::string(link)); at != std::string_view::npos;
+                     at = body.find('<' + std::string(link), at + 1))
+                {
+                    const size_t contentStart = body.find('>', at);
+                    const std::string_view opening = body.substr(at + 1, contentStart - at - 1);
+                    if (opening.substr(0, opening.find(' ')) != link)
+                        continue; // A longer tag that begins alike.
+                    const size_t contentEnd = body.find('<', contentStart);
+                    open.push_back(Trimmed(body.substr(contentStart + 1, contentEnd - contentStart - 1)));
+                }
+        }
+        return way;
+    }
+
+    /// Whether the way of a value written to the node passes a formula.
+    bool HasFormula(std::string_view name) const
+    {
+        static const std::set<std::string_view> kFormulas = {"Converter", "IntConverter", "SwissKnife",
+                                                             "IntSwissKnife"};
+        const std::set<std::string_view> way = Way(name);
+        return std::any_of(way.begin(), way.end(), [&](std::string_view node) {
+            const auto found = m_nodes.find(node);
+            return found != m_nodes.end() && kFormulas.contains(found->second.kind);
+        });
+    }
+
+private:
+    struct Declaration
+    {
+        std::string_view kind, body;
+    };
+
+    static std::string_view Attribute(std::string_view tag, std::string_view attribute)
+    {
+        for (const char quote : {'"', '\''})
+        {
+            const std::string opening = ' ' + std::string(attribute) + '=' + quote;
+            if (const size_t start = tag.find(opening); start != std::string_view::npos)
+            {
+                const size_t value = start + opening.size();
+                return tag.substr(value, tag.find(quote, value) - value);
+            }
+        }
+        return {};
+    }
+
+    static std::string_view Trimmed(std::string_view text)
+    {
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        if (first == std::string_view::npos)
+            return {};
+        return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    }
+
+    std::map<std::string_view, Declaration, std::less<>> m_nodes;
+};
+
+/// Whether `text` has the form of `pattern`, word by word: "#" stands for any one word, "#," for one that ends in a
+/// comma, and a last "*" for whatever follows.
+bool HasForm(std::string_view text, std::string_view pattern)
+{
+    const auto next = [](std::string_view& words) {
+        const size_t end = words.find(' ');
+        const std::string_view word = words.substr(0, end);
+        words = end == std::string_view::npos ? std::string_view() : words.substr(end + 1);
+        return word;
+    };
+    while (!pattern.empty())
+    {
+        const std::string_view wanted = next(pattern);
+        if (wanted == "*")
+            return true;
+        if (text.empty())
+            return false;
+        const std::string_view word = next(text);
+        const bool matches = wanted == "#"    ? word.find(',') == std::string_view::npos
+                             : wanted == "#," ? word.ends_with(',')
+                                              : word == wanted;
+        if (!matches)
+            return false;
+    }
+    return text.empty();
+}
+
+/// How a refusal stands to the rule of a verified write.
+enum class ERefusal : uint8_t
+{
+    Explained,  ///< A node on the way names its access, its range, its increment, its error or its port.
+    NoResult,   ///< A formula on the way has no result for the value, as the description says.
+    Unexplained ///< Anything else.
+};
+
+ERefusal Judge(std::string_view refusal, const std::set<std::string_view>& way, bool throughFormula)
+{
+    // What a node says where its access, range or increment excludes the value that reached it, where it reports the
+    // device's error, or where its port is not connected.
+    static const std::string_view kReasons[] = {
+        "is not writable",
+        "takes values from # to #, not #",
+        "takes values in steps of # from #, not #",
+        "cannot hold #",
+        "has no entry *",
+        "does not offer the entry # at present",
+        "has no available entry",
+        "reports the error *",
+        "is not connected",
+    };
+    // What the arithmetic of a formula says: over memory that holds anything, a variable may give a shift by
+    // thousands of bits or a division by zero.
+    if (throughFormula && (refusal.ends_with(" in a formula") || refusal.ends_with(" does not fit an integer")))
+        return ERefusal::NoResult;
+
+    constexpr std::string_view kPrefix = "Node \"";
+    const size_t nameEnd = refusal.find("\" ", kPrefix.size());
+    if (!refusal.starts_with(kPrefix) || nameEnd == std::string_view::npos ||
+        !way.contains(refusal.substr(kPrefix.size(), nameEnd - kPrefix.size())))
+        return ERefusal::Unexplained;
+    const std::string_view reason = refusal.substr(nameEnd + 2);
+    const bool explained = std::any_of(std::begin(kReasons), std::end(kReasons),
+                                       [&](std::string_view form) { return HasForm(reason, form); });
+    return explained ? ERefusal::Explained : ERefusal::Unexplained;
+}
+
 /// Loads `xml` over memory of that pattern, with every port of the device connected.
 std::unique_ptr<CNodeMapRef> MapOver(const std::string& xml, CMemoryPort& port)
 {
@@ -171,6 +347,22 @@ std::vector<Trial> ExactTrialsOf(const std::vector<T>& values, Set set, Get get)
     return TrialsOf(values, set, get, std::equal_to<T>());
 }
 
+/// What the node reads before anything is written to it, where that lies in its range, followed by `values`.
+template <class T, class Get>
+std::vector<T> WithHeld(IValue& node, Get get, T min, T max, std::vector<T> values)
+{
+    try
+    {
+        if (IsReadable(node.GetNode()->GetAccessMode()))
+            if (const T held = get(); min <= held && held <= max)
+                values.insert(values.begin(), held);
+    }
+    catch (const GenICam::GenericException&) // It may be writable only.
+    {
+    }
+    return values;
+}
+
 std::vector<Trial> IntegerTrials(IInteger& node)
 {
     const int64_t min = node.GetMin();
@@ -182,8 +374,9 @@ std::vector<Trial> IntegerTrials(IInteger& node)
         const uint64_t steps = (static_cast<uint64_t>(max) - static_cast<uint64_t>(min)) / 2 / increment;
         values.push_back(static_cast<int64_t>(static_cast<uint64_t>(min) + steps * increment));
     }
+    const auto get = [&node] { return node.GetValue(false, true); };
     return ExactTrialsOf(
-        values, [&node](int64_t value) { node.SetValue(value); }, [&node] { return node.GetValue(false, true); });
+        WithHeld<int64_t>(node, get, min, max, values), [&node](int64_t value) { node.SetValue(value); }, get);
 }
 
 std::vector<Trial> FloatTrials(IFloat& node)
@@ -197,59 +390,74 @@ std::vector<Trial> FloatTrials(IFloat& node)
     const auto keeps = [increment](double written, double found) {
         return std::abs(found - written) <= increment / 2 + std::ldexp(std::abs(written), -23);
     };
+    const auto values = [&](std::vector<double> ends) { return WithHeld(node, get, min, max, std::move(ends)); };
     if (!(min < max))
-        return TrialsOf<double>({min, max}, set, get, keeps);
+        return TrialsOf<double>(values({min, max}), set, get, keeps);
     const double middle = min / 2 + max / 2;
     if (increment > 0)
-        return TrialsOf<double>({min, max, min + std::floor((middle - min) / increment) * increment}, set, get, keeps);
+        return TrialsOf<double>(values({min, max, min + std::floor((middle - min) / increment) * increment}), set, get,
+                                keeps);
 
     // Without an increment, what a float can hold is known only from what it reads: over an integer, the value nearest
-    // the middle. That has to lie in the range, and to be written and read back as itself.
-    std::vector<Trial> trials = TrialsOf<double>({min, max}, set, get, keeps);
+    // the middle. Where that lies in the range, it has to be written and read back as itself.
+    std::vector<Trial> trials = TrialsOf<double>(values({min, max}), set, get, keeps);
     const auto nearest = std::make_shared<double>();
+    const auto inRange = [min, max](double value) { return min <= value && value <= max; };
     trials.push_back({Text(middle),
-                      [&node, middle, min, max, nearest] {
+                      [&node, middle, get, inRange, nearest] {
                           node.SetValue(middle);
-                          *nearest = node.GetValue(false, true);
-                          if (!(min <= *nearest && *nearest <= max))
-                              throw std::range_error("the middle reads back as " + Text(*nearest));
-                          try
-                          {
+                          *nearest = get();
+                          if (inRange(*nearest))
                               node.SetValue(*nearest);
-                          }
-                          catch (const GenICam::GenericException& failure)
-                          {
-                              throw std::range_error("the middle reads back as " + Text(*nearest) +
-                                                     ", which is refused: " + failure.what());
-                          }
                       },
-                      [get, keeps, nearest] {
+                      [get, keeps, inRange, nearest] {
                           const double found = get();
-                          return keeps(*nearest, found) ? "" : Text(found);
+                          return inRange(*nearest) && keeps(*nearest, found) ? "" : Text(found);
                       }});
     return trials;
 }
 
 std::vector<Trial> BooleanTrials(IBoolean& node)
 {
+    const auto get = [&node] { return node.GetValue(false, true); };
     return ExactTrialsOf<bool>(
-        {false, true}, [&node](bool value) { node.SetValue(value); }, [&node] { return node.GetValue(false, true); });
+        WithHeld<bool>(node, get, false, true, {false, true}), [&node](bool value) { node.SetValue(value); }, get);
 }
 
+/// Each entry by its name, whatever its access mode, and then the value that the enumeration holds where that is an
+/// entry's.
 std::vector<Trial> EnumerationTrials(IEnumeration& node)
 {
     NodeList_t entries;
     node.GetEntries(entries);
-    std::vector<int64_t> values;
+    const auto get = [&node] { return node.GetIntValue(false, true); };
+    std::vector<Trial> trials;
+    std::set<int64_t> values;
     for (INode* entry : entries)
-        if (IsAvailable(entry->GetAccessMode()))
-            values.push_back(dynamic_cast<IEnumEntry&>(*entry).GetValue());
-    std::sort(values.begin(), values.end());
-    if (values.empty())
-        return {};
-    return ExactTrialsOf<int64_t>(
-        {values.front(), values.back(), values[values.size() / 2]}, [&node](int64_t value) { node.SetIntValue(value); },
-        [&node] { return node.GetIntValue(false, true); });
+    {
+        auto& enumEntry = dynamic_cast<IEnumEntry&>(*entry);
+        const int64_t value = enumEntry.GetValue();
+        values.insert(value);
+        trials.push_back({enumEntry.GetSymbolic(), [&node, name = enumEntry.GetSymbolic()] { node.FromString(name); },
+                          [get, value] {
+                              const int64_t found = get();
+                              return found == value ? "" : Text(found);
+                          }});
+    }
+    const std::vector<int64_t> held =
+        WithHeld<int64_t>(node, get, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), {});
+    if (!held.empty() && values.contains(held.front()))
+    {
+        std::vector<Trial> back = ExactTrialsOf(
+            held, [&node](int64_t value) { node.SetIntValue(value); }, get);
+        trials.insert(trials.begin(), back.begin(), back.end());
+    }
+    return trials;
+}
+
+std::vector<Trial> CommandTrials(ICommand& node)
+{
+    return {{"Execute", [&node] { node.Execute(); }, [] { return std::string(); }}};
 }
 
 std::vector<Trial> TrialsOf(INode& node)
@@ -262,6 +470,8 @@ std::vector<Trial> TrialsOf(INode& node)
         return BooleanTrials(*flag);
     if (auto* const enumeration = dynamic_cast<IEnumeration*>(&node))
         return EnumerationTrials(*enumeration);
+    if (auto* const command = dynamic_cast<ICommand*>(&node))
+        return CommandTrials(*command);
     return {};
 }
 
@@ -287,8 +497,10 @@ public:
     bool Conclude() const
     {
         std::cout << m_rows << " rows, " << m_wrong << " wrong\n";
-        std::cout << m_writes << " writes, " << m_refused << " refused, " << m_wrongWrites << " wrong\n";
-        return m_rows != 0 && m_wrong == 0 && m_writes != m_refused && m_wrongWrites == 0;
+        std::cout << m_writes << " writes, " << m_refused << " refused (" << m_noResult << " by a formula that has no "
+                  << "result, " << m_unexplained << " without a reason), " << m_listed
+                  << " read back otherwise through a formula, " << m_wrongWrites << " wrong\n";
+        return m_rows != 0 && m_wrong == 0 && m_writes != m_refused && m_unexplained == 0 && m_wrongWrites == 0;
     }
 
 private:
@@ -317,25 +529,39 @@ private:
     {
         CMemoryPort port(CMemoryPort::Hash);
         const std::unique_ptr<CNodeMapRef> map = MapOver(xml, port);
+        const CDeclarations declarations(xml);
         for (INode* node : Exercise::NodesOf(*map))
         {
             std::vector<Trial> trials;
             if (!Attempt(*node, "the range", [&] { trials = TrialsOf(*node); }))
                 continue;
+            const std::string name = node->GetName();
+            const std::set<std::string_view> way = declarations.Way(name);
+            const bool throughFormula = declarations.HasFormula(name);
             for (const Trial& trial : trials)
-                CheckWrite(*node, trial);
+                CheckWrite(*node, trial, way, throughFormula);
         }
     }
 
-    void CheckWrite(INode& node, const Trial& trial)
+    void CheckWrite(INode& node, const Trial& trial, const std::set<std::string_view>& way, bool throughFormula)
     {
         bool writable = false;
         if (!Attempt(node, "the access mode", [&] { writable = IsWritable(node.GetAccessMode()); }) || !writable)
             return;
         ++m_writes;
-        if (!Attempt(node, trial.value, trial.write))
+        std::optional<std::string> refusal;
+        if (!Attempt(node, trial.value, trial.write, &refusal))
         {
+            if (!refusal)
+                return; // What is no GenICam exception has been reported.
             ++m_refused;
+            const ERefusal judged = Judge(*refusal, way, throughFormula);
+            if (judged == ERefusal::Explained)
+                return;
+            ++(judged == ERefusal::NoResult ? m_noResult : m_unexplained);
+            std::cout << m_file << ": hash " << node.GetName() << ": writing " << trial.value << " was refused "
+                      << (judged == ERefusal::NoResult ? "by a formula" : "without a reason") << ": " << *refusal
+                      << '\n';
             return;
         }
         std::string found;
@@ -346,21 +572,25 @@ private:
             found = "a refusal";
         if (found.empty())
             return;
-        ++m_wrongWrites;
-        std::cout << m_file << ": hash " << node.GetName() << ": wrote " << trial.value << ", read " << found << '\n';
+        ++(throughFormula ? m_listed : m_wrongWrites);
+        std::cout << m_file << ": hash " << node.GetName() << ": wrote " << trial.value << ", read " << found
+                  << (throughFormula ? " through a formula" : "") << '\n';
     }
 
-    /// False where `work` fails with a GenICam exception; anything else is wrong and goes into the report.
+    /// False where `work` fails with a GenICam exception, whose text goes to `refusal`; anything else is wrong and goes
+    /// into the report.
     template <class Work>
-    bool Attempt(INode& node, const std::string& what, Work work)
+    bool Attempt(INode& node, const std::string& what, Work work, std::optional<std::string>* refusal = nullptr)
     {
         try
         {
             work();
             return true;
         }
-        catch (const GenICam::GenericException&)
+        catch (const GenICam::GenericException& failure)
         {
+            if (refusal)
+                *refusal = failure.what();
             return false;
         }
         catch (const std::exception& failure)
@@ -400,6 +630,9 @@ private:
     size_t m_wrong = 0;
     size_t m_writes = 0;
     size_t m_refused = 0;
+    size_t m_noResult = 0;
+    size_t m_unexplained = 0;
+    size_t m_listed = 0;
     size_t m_wrongWrites = 0;
 };
 } // namespace

@@ -23,10 +23,12 @@ std::string Knife(const std::string& kind, const std::string& formula)
                     Node("Expression", "LOOP", "LOOP") + Formula(formula));
 }
 
-std::string Converter(const std::string& kind, const std::string& to, const std::string& from, const std::string& slope)
+std::string Converter(const std::string& kind, const std::string& to, const std::string& from, const std::string& slope,
+                      const std::string& more = "")
 {
     return Node(kind, "C",
-                Tag("FormulaTo", to) + Tag("FormulaFrom", from) + Tag("pValue", "Raw") + Tag("Slope", slope));
+                more + Tag("FormulaTo", "<![CDATA[" + to + "]]>") + Tag("FormulaFrom", "<![CDATA[" + from + "]]>") +
+                    Tag("pValue", "Raw") + Tag("Slope", slope));
 }
 
 TEST(Formula, CalculatesInIntegers)
@@ -102,7 +104,7 @@ TEST(Converter, TakesItsRangeFromTargetAndSlope)
     EXPECT_EQ(unlimited.Int("Raw").GetValue(), -4);
 }
 
-TEST(Converter, WhoseEndsBoundNothingTakesEveryValueThatReadsBack)
+TEST(Converter, WhoseEndsBoundNothingTakesEveryValue)
 {
     // A table of codes maps both ends of its register to "none", and a rate has its pole inside a signed period.
     const CTestMap codes(Node("IntReg", "Raw", At(0)) +
@@ -115,7 +117,8 @@ TEST(Converter, WhoseEndsBoundNothingTakesEveryValueThatReadsBack)
         EXPECT_EQ(codes.port.Peek(0), code) << entry;
         EXPECT_EQ(codes.Text("Format"), entry);
     }
-    EXPECT_THROW(codes.Int("C").SetValue(18), OutOfRangeException);
+    codes.Int("C").SetValue(18);
+    EXPECT_EQ(codes.port.Peek(0), 0U) << "the table sends what it does not know as 0";
 
     // Its ends tell an automatic slope nothing either.
     for (const char* slope : {"Varying", "Automatic"})
@@ -166,24 +169,25 @@ TEST(Converter, GivesAnIntegerOverItTheNearestWholeNumber)
     map.Get<IBoolean>("Flag").SetValue(true);
     EXPECT_TRUE(map.Get<IBoolean>("Flag").GetValue(true));
 
-    // A converter that reads in hundreds takes only whole numbers that it can give back.
-    const CTestMap coarse(
-        Node("IntReg", "Raw", At(0)) + Converter("Converter", "FROM / 100", "TO * 100", "Increasing") +
-        Node("Integer", "Whole", Tag("pValue", "C")) +
-        Node("Enumeration", "Choice", Entry("Three", 3) + Entry("Hundred", 100) + Tag("pValue", "C")));
-    for (const int64_t refused : {3, 30, 349})
-        EXPECT_THROW(coarse.Int("Whole").SetValue(refused), OutOfRangeException) << refused;
-    EXPECT_THROW(coarse.Set("Choice", "Three"), OutOfRangeException);
-    EXPECT_EQ(coarse.port.writes, 0);
-    coarse.Int("Whole").SetValue(300);
-    EXPECT_EQ(coarse.Int("Whole").GetValue(), 300);
+    // Through a converter that reads in hundreds, a whole number reaches the register as the nearest one to a hundredth
+    // of it.
+    const CTestMap coarse(Node("IntReg", "Raw", At(0)) +
+                          Converter("Converter", "FROM / 100", "TO * 100", "Increasing") +
+                          Node("Integer", "Whole", Tag("pValue", "C")) +
+                          Node("Enumeration", "Choice", Entry("Hundred", 100) + Tag("pValue", "C")));
+    for (const auto& [value, held] : {std::pair{int64_t{349}, 3U}, {351, 4U}, {30, 0U}})
+    {
+        coarse.Int("Whole").SetValue(value);
+        EXPECT_EQ(coarse.port.Peek(0), held) << value;
+    }
+    EXPECT_EQ(coarse.Int("Whole").GetValue(), 0);
     coarse.Set("Choice", "Hundred");
     EXPECT_EQ(coarse.Text("Choice"), "Hundred");
     coarse.Float("C").SetValue(449);
     EXPECT_EQ(coarse.port.Peek(0), 4U);
 }
 
-TEST(Converter, WritesOnlyWhatReadsBack)
+TEST(Converter, EachNodeOnTheWayChecksTheValueThatReachesIt)
 {
     // A rate over a period that moves in steps of 4 from 10 up to 32, and a float right over the period.
     const CTestMap map(
@@ -210,24 +214,152 @@ TEST(Converter, WritesOnlyWhatReadsBack)
     period.SetValue(21.6);
     EXPECT_EQ(map.Int("Raw").GetValue(), 22);
 
-    // These meet the period between two steps, beyond its range, or where the formula does not convert them back.
+    // These lie beyond the rate's own range, or reach the period between two steps or beyond its range.
     EXPECT_EQ(map.port.writes, 4);
     for (const double value : {1000 / 15.0, 1000 / 16.4, 3.3, 1e30})
         EXPECT_THROW(rate.SetValue(value), OutOfRangeException) << value;
     EXPECT_THROW(period.SetValue(12.2), OutOfRangeException);
-    EXPECT_THROW(map.Int("Fixed").SetValue(14), OutOfRangeException);
     map.Set("M", "Off");
     EXPECT_THROW(rate.SetValue(50), OutOfRangeException);
     EXPECT_EQ(map.port.writes, 4);
 
-    map.Int("Fixed").SetValue(22);
+    // What reaches the period is what the formula makes of the value.
+    map.Int("Fixed").SetValue(14);
+    EXPECT_EQ(map.Int("Raw").GetValue(), 22);
     EXPECT_EQ(map.port.writes, 5);
 
-    // A value keeps to the steps in which the formula reads, however many integers they span.
+    // A value reaches the register as the formula makes it, however coarse the steps in which it reads back.
     const CTestMap coarse(Node("IntReg", "Raw", At(0)) +
                           Converter("Converter", "FROM * 100", "ROUND(TO / 100)", "Increasing"));
     coarse.Float("C").SetValue(4.3);
     EXPECT_EQ(coarse.port.Peek(0), 430U);
     EXPECT_EQ(coarse.Float("C").GetValue(), 4);
+}
+
+// A verified write is checked by the nodes that the value reaches, never by what the register would read back. Each of
+// these describes a way in which real cameras read back another value than the one written.
+
+TEST(VerifiedWrite, StartsAOneShotAdjustmentThatReadsBackAsOff)
+{
+    CTestMap map(
+        Node("IntReg", "Raw", At(0)) +
+        Converter("IntConverter",
+                  "(FROM=0) ? (0x02000000 | (OLD & 0xFEFFFFFF)) : ((FROM=1) ? (0x06000000 | (OLD & 0xFEFFFFFF)) : "
+                  "(0x03000000 | OLD))",
+                  "((TO | 0xFCFFFFFF) = 0xFFFFFFFF) ? 2 : 0", "Varying", Variable("OLD", "Raw")) +
+        Held("No", 0) +
+        Node("Enumeration", "ExposureAuto",
+             Entry("Off", 0) + Entry("Once", 1) + Entry("Continuous", 2) +
+                 Entry("Later", 3, Tag("pIsAvailable", "No")) + Tag("pValue", "C")));
+    map.port.Poke(0, 0x55);
+    map.Set("ExposureAuto", "Continuous");
+    EXPECT_EQ(map.port.Peek(0), 0x03000055U);
+    EXPECT_EQ(map.Text("ExposureAuto"), "Continuous");
+    map.Set("ExposureAuto", "Once");
+    EXPECT_EQ(map.port.Peek(0), 0x06000055U);
+    EXPECT_EQ(map.Text("ExposureAuto"), "Off");
+
+    EXPECT_THROW(map.Set("ExposureAuto", "Later"), AccessException);
+    EXPECT_THROW(map.Get<IEnumeration>("ExposureAuto").SetIntValue(4), InvalidArgumentException);
+    EXPECT_EQ(map.port.writes, 2);
+}
+
+TEST(VerifiedWrite, TakesEachOfTheEntriesThatShareACode)
+{
+    // Two bits of the register, and a code beyond them for whatever the table does not know.
+    const CTestMap map(Node("MaskedIntReg", "Raw", At(0) + Tag("LSB", 0) + Tag("MSB", 1)) +
+                       Converter("IntConverter", "(FROM=0)?(0):((FROM=2)?(1):((FROM=1)?(1):(0xffffffff)))",
+                                 "(TO=0)?(0):((TO=1)?(1):(0xffffffff))", "Varying") +
+                       Node("Enumeration", "EventNotification",
+                            Entry("Off", 0) + Entry("GenICamEvent", 1) + Entry("On", 2) + Tag("pValue", "C")));
+    for (const auto& [entry, readsAs] :
+         {std::pair{"On", "GenICamEvent"}, {"Off", "Off"}, {"GenICamEvent", "GenICamEvent"}})
+    {
+        map.Set("EventNotification", entry);
+        EXPECT_EQ(map.Text("EventNotification"), readsAs) << entry;
+    }
+    EXPECT_EQ(map.port.Peek(0), 1U);
+
+    EXPECT_THROW(map.Int("C").SetValue(3), OutOfRangeException);
+    EXPECT_EQ(map.port.writes, 3);
+}
+
+TEST(VerifiedWrite, ReachesWhatItsFormulaNeverReadsBack)
+{
+    // A command that also sets an offset by a converter that reads a constant, and a switch that clears itself.
+    const CTestMap map(Held("Locked", 0) + Node("IntReg", "Reg", At(0, 1) + Tag("AccessMode", "WO")) +
+                       Held("Offset", 12) + Node("Integer", "Splitter", Tag("pValue", "Reg") + Tag("pValueCopy", "C")) +
+                       Node("Command", "StreamingStart",
+                            Tag("pIsLocked", "Locked") + Tag("pValue", "Splitter") + Tag("CommandValue", 16)) +
+                       Node("IntConverter", "C",
+                            Tag("FormulaTo", "(FROM = 16) ? 0 : 12") + Tag("FormulaFrom", "1") +
+                                Tag("pValue", "Offset") + Tag("Slope", "Varying")) +
+                       Node("IntReg", "Pulse", At(4)) +
+                       Node("IntConverter", "Clearing",
+                            Tag("FormulaTo", "FROM ? 4 : 0") + Tag("FormulaFrom", "0") + Tag("pValue", "Pulse")) +
+                       Node("Boolean", "Reset", Tag("pValue", "Clearing")));
+    map.Get<ICommand>("StreamingStart").Execute();
+    EXPECT_EQ(map.port.Peek(0) & 0xFF, 16U);
+    EXPECT_EQ(map.Int("Offset").GetValue(), 0);
+    EXPECT_EQ(map.Int("C").GetValue(), 1);
+    map.Int("C").SetValue(7);
+    EXPECT_EQ(map.Int("Offset").GetValue(), 12);
+    map.Get<IBoolean>("Reset").SetValue(true);
+    EXPECT_EQ(map.port.Peek(4), 4U);
+    EXPECT_FALSE(map.Get<IBoolean>("Reset").GetValue());
+
+    EXPECT_THROW(map.Int("Splitter").SetValue(256), OutOfRangeException);
+    map.Int("Locked").SetValue(1);
+    EXPECT_THROW(map.Get<ICommand>("StreamingStart").Execute(), AccessException);
+    EXPECT_EQ(map.port.writes, 2);
+}
+
+TEST(VerifiedWrite, WritesWhatItReadsThroughFormulasThatAreNoInverses)
+{
+    // The way there truncates and the way back rounds, so that many values read back as their neighbour.
+    CTestMap map(
+        Node("MaskedIntReg", "Raw", At(0) + Tag("LSB", 0) + Tag("MSB", 15)) +
+        Converter("Converter", "(FROM * 1.024) & 0x0000FFFF", "(TO / 1.024 + 0.5) & 0x0000FFFF", "Increasing"));
+    auto& gain = map.Float("C");
+    map.port.Poke(0, 0xABCD002A);
+    EXPECT_EQ(gain.GetValue(), 41);
+    EXPECT_EQ(gain.GetMax(), 63999);
+    for (const auto& [value, held, readsAs] : {std::tuple{41.0, 0xABCD0029U, 40.0}, {63999.0, 0xABCDFFFEU, 63998.0}})
+    {
+        gain.SetValue(value);
+        EXPECT_EQ(map.port.Peek(0), held) << value;
+        EXPECT_EQ(gain.GetValue(), readsAs) << value;
+    }
+
+    for (const double value : {-1.0, 63999.5})
+        EXPECT_THROW(gain.SetValue(value), OutOfRangeException) << value;
+    EXPECT_EQ(map.port.writes, 2);
+}
+
+TEST(VerifiedWrite, SetsTheCodeThatTheVariablesOfATableGive)
+{
+    // Each code counts the lines before it. Where the device has no event input its code is 0, which reads as Off.
+    const CTestMap map(Held("Lines", 2) + Held("Events", 0) + Node("IntReg", "Reg", At(0)) +
+                       Node("Integer", "Raw", Tag("pValue", "Reg") + Tag("Max", 7)) +
+                       Node("IntSwissKnife", "Lin", Variable("L", "Lines") + Formula("(L < 1) ? 0 : 1")) +
+                       Node("IntSwissKnife", "Ein",
+                            Variable("L", "Lines") + Variable("E", "Events") + Formula("(E < 1) ? 0 : L + 1")) +
+                       Converter("IntConverter", "(FROM=0)?0:((FROM=1)?LIN1:((FROM=19)?EIN1:(FROM)))",
+                                 "(TO=0)?0:((TO=LIN1)?1:((TO=EIN1)?19:(TO)))", "Varying",
+                                 Variable("LIN1", "Lin") + Variable("EIN1", "Ein")) +
+                       Node("Enumeration", "LineSource",
+                            Entry("Off", 0) + Entry("Line1", 1) + Entry("EventInput1", 19) + Tag("pValue", "C")));
+    map.Set("LineSource", "EventInput1");
+    EXPECT_EQ(map.port.Peek(0), 0U);
+    EXPECT_EQ(map.Text("LineSource"), "Off");
+    map.Int("Events").SetValue(1);
+    map.Set("LineSource", "EventInput1");
+    EXPECT_EQ(map.port.Peek(0), 3U);
+    EXPECT_EQ(map.Text("LineSource"), "EventInput1");
+
+    map.Int("Lines").SetValue(8);
+    EXPECT_THROW(map.Set("LineSource", "EventInput1"), OutOfRangeException);
+    EXPECT_THROW(map.Get<IEnumeration>("LineSource").SetIntValue(2), InvalidArgumentException);
+    EXPECT_EQ(map.port.writes, 2);
 }
 } // namespace
