@@ -37,6 +37,17 @@ CHandlerFrame::~CHandlerFrame()
     t_innermostFrame = m_outer;
 }
 
+void CHandlerFrame::RefuseIfFiredByLifecycleChange(const char* refusal, const SourcePlace& place)
+{
+    if (__IsFiredByLifecycleChange(t_innermostFrame))
+        throw CInvalidCallError(refusal, place);
+}
+
+bool CHandlerFrame::__IsFiredByLifecycleChange(const CHandlerFrame* frame)
+{
+    return frame != nullptr && frame->m_firedByLifecycleChange;
+}
+
 void CHandlerFrame::__SuspendLocks(CHandlerFrame* frame)
 {
     if (frame == nullptr)
@@ -67,7 +78,7 @@ CHandlerPause::~CHandlerPause()
 
 CLifecycleLock::CLifecycleLock(os::CCriticalSection& lock, const SourcePlace& place) : m_lock(lock)
 {
-    if (m_pause.m_paused != nullptr && m_pause.m_paused->m_firedByLifecycleChange)
+    if (CHandlerFrame::__IsFiredByLifecycleChange(m_pause.m_paused))
         throw CInvalidCallError("Can't start, stop, open or close in a feature callback of such a call", place);
 
     m_lock.lock();

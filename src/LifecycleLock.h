@@ -38,10 +38,15 @@ public:
     explicit CHandlerFrame(GenApi::CLock& nodeMapLock);
     ~CHandlerFrame();
 
+    /// Refuses a call from a feature handler that a start, stop, open or close fired. That change holds its stream or
+    /// device, and a call that waits for another thread may wait for one that waits for the change.
+    static void RefuseIfFiredByLifecycleChange(const char* refusal, const SourcePlace& place);
+
 private:
     friend class CHandlerPause;
     friend class CLifecycleLock;
 
+    static bool __IsFiredByLifecycleChange(const CHandlerFrame* frame);
     static void __SuspendLocks(CHandlerFrame* frame);
     static void __ResumeLocks(CHandlerFrame* frame);
 

@@ -210,6 +210,9 @@ void CQVDevice::__CheckOfflineCallbackCall(const SourcePlace& place, const void*
     CheckNullPointer(pointer, place);
     if (os::CurrentThreadId() == pDevice->GetDeviceOfflineThreadID())
         throw CInvalidCallError(refusal, place);
+    // Offline handlers run inside the list of them, and one may be waiting to stop the stream that fired the handler.
+    CHandlerFrame::RefuseIfFiredByLifecycleChange(
+        "Can't change offline callbacks in a feature callback of a start, stop, open or close", place);
 }
 
 void CQVDevice::__CloseDevice()

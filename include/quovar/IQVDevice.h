@@ -57,13 +57,14 @@ public:
 
     /// Has the handler called when the camera is lost. Returns a handle that is valid until it is unregistered or the
     /// device is closed. Throws QV_STATUS_INVALID_PARAMETER for a null handler and QV_STATUS_INVALID_CALL in an offline
-    /// handler. The notice needs a producer that signals a lost device with GenTL event 1000, which is not standard
-    /// GenTL. A producer that does not implement the event has the handler registered but never called; one that
-    /// refuses it otherwise makes this throw its status. Without the notice a lost camera shows up as the producer's
-    /// own failures rather than QV_STATUS_OFFLINE, and Close still ends it.
+    /// handler and in a feature handler that a start, stop, open or close fired. The notice needs a producer that
+    /// signals a lost device with GenTL event 1000, which is not standard GenTL. A producer that does not implement the
+    /// event has the handler registered but never called; one that refuses it otherwise makes this throw its status.
+    /// Without the notice a lost camera shows up as the producer's own failures rather than QV_STATUS_OFFLINE, and
+    /// Close still ends it.
     virtual void* RegisterDeviceOfflineCallback(IDeviceOfflineCallbackHandler* handler, void* userParam) = 0;
     /// Ends a registration; a handle that this device does not know is ignored. Throws QV_STATUS_INVALID_PARAMETER for
-    /// a null handle and QV_STATUS_INVALID_CALL in an offline handler.
+    /// a null handle and QV_STATUS_INVALID_CALL where RegisterDeviceOfflineCallback does.
     virtual void UnregisterDeviceOfflineCallback(void* handle) = 0;
 
     /// Saves the streamable features of the camera, the device module and the first stream to a text file; a camera

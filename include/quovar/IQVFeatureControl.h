@@ -30,7 +30,7 @@ enum QV_FEATURE_TYPE_LIST : uint32_t
 ///   on the camera's control.
 /// - The application's own write: it runs on the writing thread, and may also call StopGrab and both Close.
 /// - A write made by IQVDevice::OpenStream, StartGrab, StopGrab, the registration of a capture handler or either Close:
-///   it runs inside that operation, and can call none of these.
+///   it runs inside that operation, and can call none of these, nor Uninit, nor change the device's offline handlers.
 ///
 /// While a handler is inside one of those operations, one of IQVFactory or the registration of an offline handler, it
 /// lets go of its control. Other threads' calls go ahead then, so unregistering it or closing does not wait for it.

@@ -117,6 +117,7 @@ TEST_F(Callbacks, CaptureHandlerCannotEndItsOwnAcquisition)
                         {[&] { factory.Uninit(); }, -7, "Can't close device in capture callback"}});
         EXPECT_NO_THROW(camera.stream->StartGrab());
         EXPECT_NO_THROW(camera.device->RegisterDeviceOfflineCallback(&other, nullptr));
+        EXPECT_NO_THROW(factory.Init()); // no Uninit is under way
     });
     camera.stream->RegisterCaptureCallback(&handler, nullptr);
     camera.Start();
@@ -214,10 +215,16 @@ TEST_F(Callbacks, FeatureHandlersOfTwoCamerasCanOpenByAddressAtOnce)
 TEST_F(Callbacks, HandlerThatAStartOrStopFiresCannotUndoItHalfway)
 {
     OpenedCamera camera = Open();
+    CHandler& other = Handler();
     CHandler& handler = HandlerThat([&] {
         EXPECT_THAT([&] { camera.stream->StopGrab(); }, FailsWithStatus(-7));
         EXPECT_THAT([&] { camera.stream->Close(); }, FailsWithStatus(-7));
         EXPECT_THAT([&] { camera.device->Close(); }, FailsWithStatus(-7));
+        // An offline handler that waits to stop this stream would keep these waiting for the list of handlers.
+        const std::string refusal =
+            "-7 {Can't change offline callbacks in a feature callback of a start, stop, open or close}";
+        EXPECT_EQ(FailureOf([&] { camera.device->RegisterDeviceOfflineCallback(&other, nullptr); }), refusal);
+        EXPECT_EQ(FailureOf([&] { camera.device->UnregisterDeviceOfflineCallback(&other); }), refusal);
     });
     camera.features->RegisterFeatureCallback("TLParamsLocked", &handler, nullptr);
     camera.Start();
