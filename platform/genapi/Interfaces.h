@@ -7,7 +7,8 @@
 // device.
 //
 // A verified write is checked by every node on the value's way: each has to be writable, and the value that reaches it
-// has to lie in its range and on its increment; then each asks for the error that the device reports. What reaches a
+// has to lie in its range and on its increment, the copies of a pValueCopy too, before any of them is written; then
+// each asks for the error that the device reports. What reaches a
 // converter's target is what its formula makes of the value. What a register then reads back is the device's business,
 // as its description states it, so a write never fails because it would read back as another value. A float that
 // reaches an integer takes the nearest whole number, which the integer then checks like any other; no value is moved

@@ -182,14 +182,15 @@ void CNode::Store(COperation& operation, CNumber value)
         if (operation.verify)
             Check(operation, value);
         Write(operation, value);
-        AskForError(operation);
+        if (!operation.checkOnly)
+            AskForError(operation);
     });
 }
 
 // A fraction that reaches an integer comes from a formula or a float, whose arithmetic misses the integer by a little.
 int64_t CNode::Nearest(CNumber value) const
 {
-    if (!(std::abs(value.Float()) < CNumber(kMaxInteger).Float()))
+    if (!value.FitsInteger())
         Fail<OutOfRangeException>("cannot hold " + value.ToString());
     return value.Integer();
 }

@@ -8,8 +8,6 @@ namespace GenApi
 {
 namespace
 {
-constexpr double kTwoToThe63 = 9223372036854775808.0;
-
 template <class T, class... Base>
 std::optional<T> ParseWhole(std::string_view text, Base... base)
 {
@@ -38,7 +36,7 @@ std::optional<double> ParseReal(std::string_view text)
 
 int64_t CNumber::Rounded() const
 {
-    if (!(m_float >= -kTwoToThe63 && m_float < kTwoToThe63))
+    if (!FitsInteger())
         throw CArithmeticException(ToString() + " does not fit an integer");
     return std::llround(m_float);
 }

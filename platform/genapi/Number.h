@@ -14,6 +14,7 @@ namespace GenApi
 constexpr int64_t kMinInteger = std::numeric_limits<int64_t>::min();
 constexpr int64_t kMaxInteger = std::numeric_limits<int64_t>::max();
 constexpr double kMaxFloat = std::numeric_limits<double>::max();
+constexpr double kTwoToThe63 = 9223372036854775808.0;
 
 /// A calculation without a result, such as a division by zero.
 class CArithmeticException : public GenICam::RuntimeException
@@ -34,6 +35,8 @@ public:
     bool IsFloat() const { return m_isFloat; }
     bool IsTrue() const { return m_isFloat ? m_float != 0 : m_integer != 0; }
     double Float() const { return m_isFloat ? m_float : static_cast<double>(m_integer); }
+    /// Whether it lies where a 64-bit integer can hold it, once rounded.
+    bool FitsInteger() const { return !m_isFloat || (m_float >= -kTwoToThe63 && m_float < kTwoToThe63); }
     /// Rounds to the nearest integer; throws CArithmeticException where there is none.
     int64_t Integer() const { return m_isFloat ? Rounded() : m_integer; }
     /// Drops the fraction, as an integer does that is calculated from one, so that it never lies beyond the fraction.

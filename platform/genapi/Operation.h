@@ -36,6 +36,7 @@ public:
     bool askForErrors;
     const bool ignoreCache;
     bool isCommand = false; ///< What a command writes is not what the register holds afterwards.
+    bool checkOnly = false; ///< The nodes on the way check the value that reaches them, and nothing is written.
 
     /// Counts work, and ends an operation that a description has blown up.
     void Spend(uint64_t steps)
@@ -43,6 +44,19 @@ public:
         m_map.m_steps += steps;
         if (m_map.m_steps > m_stepLimit || m_depth > kMaxDepth)
             GiveUp();
+    }
+
+    /// Runs `work` with the nodes that it stores into checking the value instead of writing it.
+    template <class Work>
+    void CheckOnly(Work&& work)
+    {
+        struct Restore
+        {
+            bool& flag;
+            const bool outer;
+            ~Restore() { flag = outer; }
+        } const restore{checkOnly, std::exchange(checkOnly, true)};
+        work();
     }
 
     /// Runs `work` one link further down.

@@ -295,6 +295,8 @@ CNumber CIntegerRegister::Read(COperation& operation)
 void CIntegerRegister::Write(COperation& operation, CNumber value)
 {
     const Field field = FieldOf(operation);
+    if (operation.checkOnly)
+        return;
     const bool readable = IsReadable(OwnAccess(operation));
     uint64_t* const lastWritten =
         readable || m_caching == ECaching::NoCache ? nullptr : &m_port->LastWritten(Address(operation));
@@ -341,11 +343,15 @@ CNumber CFloatRegister::Read(COperation& operation)
 
 void CFloatRegister::Write(COperation& operation, CNumber value)
 {
-    if (!IsSingle(operation))
-        return WriteWord(operation, std::bit_cast<uint64_t>(value.Float()));
-    if (std::isfinite(value.Float()) && std::abs(value.Float()) > kMaxSingle)
+    const bool single = IsSingle(operation);
+    if (single && std::isfinite(value.Float()) && std::abs(value.Float()) > kMaxSingle)
         Fail<OutOfRangeException>("cannot hold " + value.ToString());
-    WriteWord(operation, std::bit_cast<uint32_t>(static_cast<float>(value.Float())));
+    if (operation.checkOnly)
+        return;
+    if (single)
+        WriteWord(operation, std::bit_cast<uint32_t>(static_cast<float>(value.Float())));
+    else
+        WriteWord(operation, std::bit_cast<uint64_t>(value.Float()));
 }
 
 CNumber CFloatRegister::OwnLimit(COperation& operation, ELimit limit)

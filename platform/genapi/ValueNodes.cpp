@@ -75,18 +75,26 @@ CNumber CHolderNode::Read(COperation& operation)
 
 void CHolderNode::Write(COperation& operation, CNumber value)
 {
+    // Each copy checks the value before anything is written, as the node's own target does.
+    if (operation.verify && !operation.checkOnly && !m_copies.empty())
+        operation.CheckOnly([&] { __StoreCopies(operation, value); });
+
     const COperand& chosen = Chosen(operation);
     if (chosen.Node())
     {
         chosen.Node()->Store(operation, value);
     }
-    else
+    else if (!operation.checkOnly)
     {
         const_cast<COperand&>(chosen) = value;
         operation.Changed(*this);
     }
+    __StoreCopies(operation, value);
+}
 
-    // One description serves a family of devices, and copies its value to parts that only some of them have.
+// One description serves a family of devices, and copies its value to parts that only some of them have.
+void CHolderNode::__StoreCopies(COperation& operation, CNumber value)
+{
     operation.Spend(m_copies.size());
     for (CNode* copy : m_copies)
         if (IsAvailable(copy->Access(operation)))

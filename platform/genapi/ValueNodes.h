@@ -34,6 +34,7 @@ private:
     /// Null where the description gives no value for the present index.
     const COperand* Choose(COperation& operation) const;
     const COperand& Chosen(COperation& operation) const;
+    void __StoreCopies(COperation& operation, CNumber value);
 
     std::optional<COperand> m_default;
     CNode* m_selector = nullptr;

@@ -185,6 +185,14 @@ TEST(Converter, GivesAnIntegerOverItTheNearestWholeNumber)
     EXPECT_EQ(coarse.Text("Choice"), "Hundred");
     coarse.Float("C").SetValue(449);
     EXPECT_EQ(coarse.port.Peek(0), 4U);
+
+    // The least integer is a whole number too, which a signed 64-bit register holds; one below it is not.
+    const CTestMap wide(Node("IntReg", "Raw", At(0, 8) + Tag("Sign", "Signed")) +
+                        Converter("Converter", "FROM", "TO", "Varying"));
+    wide.Float("C").SetValue(-0x1p63);
+    EXPECT_EQ(wide.port.Peek(0), 0U);
+    EXPECT_EQ(wide.port.Peek(4), 0x80000000U);
+    EXPECT_THROW(wide.Float("C").SetValue(-0x1.0000000000001p63), OutOfRangeException);
 }
 
 TEST(Converter, EachNodeOnTheWayChecksTheValueThatReachesIt)

@@ -190,6 +190,20 @@ TEST(Integer, FollowsItsIndexAndFeedsItsCopies)
     EXPECT_EQ(map.Int("Fan").GetMax(), 25);
 }
 
+TEST(Integer, ACopyThatCannotHoldTheValueKeepsItFromEveryPart)
+{
+    // The main register comes first, and would hold the value that the byte it is copied to refuses.
+    CTestMap map(Node("IntReg", "Main", At(0)) + Node("IntReg", "Small", At(4, 1)) +
+                 Node("Integer", "Fan", Tag("pValue", "Main") + Tag("pValueCopy", "Small")) +
+                 Node("Command", "Go", Tag("pValue", "Fan") + Tag("CommandValue", 256)));
+    EXPECT_THROW(map.Int("Fan").SetValue(300), OutOfRangeException);
+    EXPECT_THROW(map.Get<ICommand>("Go").Execute(), OutOfRangeException);
+    EXPECT_EQ(map.port.writes, 0);
+    map.Int("Fan").SetValue(200);
+    EXPECT_EQ(map.port.Peek(0), 200U);
+    EXPECT_EQ(map.port.Peek(4) & 0xFF, 200U);
+}
+
 TEST(Float, ALiteralBeyondTheDoublesBecomesTheNearestOne)
 {
     const CTestMap map(
