@@ -105,16 +105,19 @@ QVSmartPtr<IQVDevice> OpenColorCamera(IQVFactory& factory, const Orvesta::TList_
     throw CQuovarException(QV_STATUS_NOT_FOUND_DEVICE, "No colour camera was found");
 }
 
-// Older cameras name the exposure time ExposureTimeAbs, and some have none that can be set.
+// Older cameras name the exposure time ExposureTimeAbs, some count it in whole microseconds, and some have none that
+// can be set at present.
 void SetExposureTime(IQVFeatureControl& camera, double microseconds)
 {
     for (const char* name : {"ExposureTime", "ExposureTimeAbs"})
     {
-        if (camera.IsImplemented(name))
-        {
+        if (!camera.IsImplemented(name) || !camera.IsWritable(name))
+            continue;
+        if (camera.GetFeatureType(name) == QV_FEATURE_TYPE_INTEGER)
+            camera.GetIntFeature(name)->SetValue(static_cast<int64_t>(microseconds));
+        else
             camera.GetFloatFeature(name)->SetValue(microseconds);
-            return;
-        }
+        return;
     }
     std::printf("the camera has no exposure time to set\n");
 }
