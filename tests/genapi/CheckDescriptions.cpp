@@ -15,13 +15,14 @@
 // also have no result, where a variable over such memory gives a shift by thousands of bits or a division by zero;
 // those refusals are listed. A write that succeeds has to read back as written where no formula lies on its way, for
 // there the node map decides alone; what a formula's register reads back is the device's business, so those that
-// differ are only listed.
+// differ, or cannot be read back at all, are only listed.
 #include "tests/genapi/Exercise.h"
 #include "tests/genapi/MemoryPort.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -399,20 +400,37 @@ std::vector<Trial> FloatTrials(IFloat& node)
                                 keeps);
 
     // Without an increment, what a float can hold is known only from what it reads: over an integer, the value nearest
-    // the middle. Where that lies in the range, it has to be written and read back as itself.
+    // the middle. Where that lies in the range, it has to be written and read back as itself. A read that fails after
+    // the write is the outcome of reading back, not a refusal of the write.
     std::vector<Trial> trials = TrialsOf<double>(values({min, max}), set, get, keeps);
-    const auto nearest = std::make_shared<double>();
+    struct SNearest
+    {
+        double value = 0;
+        std::exception_ptr unread;
+    };
+    const auto nearest = std::make_shared<SNearest>();
     const auto inRange = [min, max](double value) { return min <= value && value <= max; };
     trials.push_back({Text(middle),
                       [&node, middle, get, inRange, nearest] {
+                          *nearest = {};
                           node.SetValue(middle);
-                          *nearest = get();
-                          if (inRange(*nearest))
-                              node.SetValue(*nearest);
+                          try
+                          {
+                              nearest->value = get();
+                          }
+                          catch (const GenICam::GenericException&)
+                          {
+                              nearest->unread = std::current_exception();
+                              return;
+                          }
+                          if (inRange(nearest->value))
+                              node.SetValue(nearest->value);
                       },
                       [get, keeps, inRange, nearest] {
+                          if (nearest->unread)
+                              std::rethrow_exception(nearest->unread);
                           const double found = get();
-                          return inRange(*nearest) && keeps(*nearest, found) ? "" : Text(found);
+                          return inRange(nearest->value) && keeps(nearest->value, found) ? "" : Text(found);
                       }});
     return trials;
 }
