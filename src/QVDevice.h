@@ -36,10 +36,10 @@ public:
 
     /// The device's information as it stands, without asking the camera.
     const CQVDeviceInfo& GetKnownDeviceInfo() const { return objDeviceInfo; }
-    /// Refuses a caller that runs on one of the threads that a close of the device waits for.
-    void CheckNotOnItsThreads(const SourcePlace& place) const;
 
 private:
+    /// Refuses a caller that runs on one of the threads that a close of the device waits for.
+    void CheckNotOnItsThreads(const SourcePlace& place) const;
     /// The object has a state of its own, since the next opening of the camera uses the same internal device.
     enum class State
     {

@@ -8,14 +8,14 @@
 //
 // A verified write is checked by every node on the value's way: each has to be writable, and the value that reaches it
 // has to lie in its range and on its increment, the copies of a pValueCopy too, before any of them is written; then
-// each asks for the error that the device reports. What reaches a
-// converter's target is what its formula makes of the value. What a register then reads back is the device's business,
-// as its description states it, so a write never fails because it would read back as another value. A float that
-// reaches an integer takes the nearest whole number, which the integer then checks like any other; no value is moved
-// onto the integer's steps. A float over an integer reports the integer's increment as its own; an Integer, an
-// Enumeration or a Boolean over a float reads the nearest whole number. An integer that a converter or a formula
-// calculates from a fraction drops the fraction. The range of an integer holds only whole numbers that can be written,
-// so its ends move inwards to whole numbers and its maximum down to the last step.
+// each asks for the error that the device reports. What reaches a converter's target is what its formula makes of the
+// value. What a register then reads back is the device's business, as its description states it, so a write never
+// fails because it would read back as another value. A float that reaches an integer takes the nearest whole number,
+// which the integer then checks like any other; no value is moved onto the integer's steps. A float over an integer
+// reports the integer's increment as its own; an Integer, an Enumeration or a Boolean over a float reads the nearest
+// whole number. An integer that a converter or a formula calculates from a fraction drops the fraction. The range of an
+// integer holds only whole numbers that can be written, so its ends move inwards to whole numbers and its maximum down
+// to the last step.
 #pragma once
 
 #include "platform/genapi/Exceptions.h"

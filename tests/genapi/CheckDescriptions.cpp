@@ -43,6 +43,9 @@ namespace
 using namespace GenApi;
 namespace fs = std::filesystem;
 
+/// 64-bit integers hold -2^63 up to 2^63 - 1.
+constexpr double kTwoToThe63 = 0x1p63;
+
 struct Row
 {
     std::string memory, feature, type, access, value;
@@ -345,7 +348,6 @@ std::partial_ordering Compare(const SNumber& left, const SNumber& right)
         return left.whole ? left.integer <=> right.integer : left.real <=> right.real;
     if (!left.whole)
         return 0 <=> Compare(right, left);
-    constexpr double kTwoToThe63 = 0x1p63;
     if (std::isnan(right.real))
         return std::partial_ordering::unordered;
     if (right.real >= kTwoToThe63)
@@ -383,7 +385,6 @@ bool IsOffTheSteps(const SNumber& value, const SNumber& min, const SNumber& incr
 /// Whether a 64-bit integer cannot hold `value`: it holds -2^63 to 2^63 - 1.
 bool IsBeyondInteger(const SNumber& value)
 {
-    constexpr double kTwoToThe63 = 0x1p63;
     return !value.whole && !(value.real >= -kTwoToThe63 && value.real < kTwoToThe63);
 }
 
