@@ -24,6 +24,14 @@ public:
         return std::exchange(m_value, std::move(value));
     }
 
+    /// Replaces the value with what `change` makes of it, in one step.
+    template <class Change>
+    void Update(const Change& change)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_value = change(std::as_const(m_value));
+    }
+
 private:
     mutable std::mutex m_mutex;
     T m_value{};

@@ -5,6 +5,8 @@
 
 /// The TL type of the modules that have GigE Vision variants.
 constexpr const char* kTLTypeGev = "GEV";
+/// The TL type of a module whose children may be of different kinds.
+constexpr const char* kTLTypeMixed = "Mixed";
 
 struct TL_INFORMATION
 {
@@ -25,6 +27,12 @@ struct INTERFACE_INFORMATION
 
     /// Set only during an update of the transport layer, and null in the copy that an interface keeps.
     SPECIAL_INFO* special = nullptr;
+
+    static constexpr auto Fields()
+    {
+        return std::tuple{&INTERFACE_INFORMATION::id, &INTERFACE_INFORMATION::displayName,
+                          &INTERFACE_INFORMATION::tlType};
+    }
 };
 
 struct DEVICE_INFORMATION
@@ -39,7 +47,21 @@ struct DEVICE_INFORMATION
     /// Set only during an update of the interface, and null in the copy that a device keeps.
     COMMON_DEVICE_INFO* common = nullptr;
     SPECIAL_INFO* special = nullptr;
+
+    static constexpr auto Fields()
+    {
+        return std::tuple{&DEVICE_INFORMATION::id,          &DEVICE_INFORMATION::vendor,
+                          &DEVICE_INFORMATION::model,       &DEVICE_INFORMATION::tlType,
+                          &DEVICE_INFORMATION::displayName, &DEVICE_INFORMATION::accessStatus};
+    }
 };
+
+/// A module whose own TL type could not be read is of its parent's kind, unless the parent mixes kinds.
+inline void InheritTLType(Reported<std::string>& tlType, const Reported<std::string>& parents)
+{
+    if (!tlType.valid && parents.valid && parents.value != kTLTypeMixed)
+        tlType = parents;
+}
 
 struct DATASTREAM_INFORMATION
 {

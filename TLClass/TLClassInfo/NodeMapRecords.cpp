@@ -3,6 +3,9 @@
 #include "TLClass/TLClassFeature/IFeatureControl.h"
 #include "common/LogWriter.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 
@@ -62,14 +65,22 @@ COMMON_DEVICE_INFO __GetCommonDeviceInfo(IFeatureControl* features, uint32_t ind
     return info;
 }
 
+/// The features of a camera's addresses, for the camera that DeviceSelector selects.
+constexpr struct
+{
+    const char* name;
+    Reported<int64_t> GEV_DEV_INFO::*field;
+} kCameraAddresses[] = {{"GevDeviceGateway", &GEV_DEV_INFO::gateway},
+                        {"GevDeviceIPAddress", &GEV_DEV_INFO::ip},
+                        {"GevDeviceMACAddress", &GEV_DEV_INFO::mac},
+                        {"GevDeviceSubnetMask", &GEV_DEV_INFO::subnetMask}};
+
 GEV_DEV_INFO __GetGevDevInfo(IFeatureControl* features, uint32_t index)
 {
     features->DoSetInt(kDeviceSelector, index);
     GEV_DEV_INFO info;
-    ReadField(features, "GevDeviceGateway", info.gateway);
-    ReadField(features, "GevDeviceIPAddress", info.ip);
-    ReadField(features, "GevDeviceMACAddress", info.mac);
-    ReadField(features, "GevDeviceSubnetMask", info.subnetMask);
+    for (const auto& address : kCameraAddresses)
+        ReadField(features, address.name, info.*address.field);
     return info;
 }
 
@@ -85,6 +96,16 @@ GEV_IF_INFO __GetGevIFInfo(IFeatureControl* features, uint32_t index)
 }
 
 } // namespace
+
+bool GEV_DEV_INFO::HasEveryOfferedAddress(IFeatureControl* features) const
+{
+    return std::all_of(std::begin(kCameraAddresses), std::end(kCameraAddresses), [&](const auto& address) {
+        // An access mode that cannot be read counts as offered, so that the camera waits for a whole reading.
+        bool offered = true;
+        Succeeds([&] { offered = features->IsImplemented(address.name); });
+        return (this->*address.field).valid || !offered;
+    });
+}
 
 void COMMON_INTERFACE_INFO::__ReadCommonInterfaceInfo(IFeatureControl* features)
 {

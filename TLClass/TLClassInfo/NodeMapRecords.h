@@ -21,6 +21,11 @@ struct COMMON_DEVICE_INFO : COMMON_INFO
     Reported<std::string> serialNumber;
     Reported<std::string> version;
     Reported<std::string> userID;
+
+    static constexpr auto Fields()
+    {
+        return std::tuple{&COMMON_DEVICE_INFO::serialNumber, &COMMON_DEVICE_INFO::version, &COMMON_DEVICE_INFO::userID};
+    }
 };
 
 struct COMMON_INTERFACE_INFO : COMMON_INFO
@@ -66,6 +71,11 @@ struct GEV_IF_INFO : SPECIAL_INFO
     Reported<int64_t> subnetMask;
     Reported<int64_t> gateway;
 
+    static constexpr auto Fields()
+    {
+        return std::tuple{&GEV_IF_INFO::mac, &GEV_IF_INFO::ip, &GEV_IF_INFO::subnetMask, &GEV_IF_INFO::gateway};
+    }
+
 private:
     void __ReadGevIFInfo(IFeatureControl* features);
 };
@@ -77,7 +87,24 @@ struct GEV_DEV_INFO : SPECIAL_INFO
     Reported<int64_t> subnetMask;
     Reported<int64_t> mac;
     Reported<int64_t> gateway;
+
+    static constexpr auto Fields()
+    {
+        return std::tuple{&GEV_DEV_INFO::ip, &GEV_DEV_INFO::subnetMask, &GEV_DEV_INFO::mac, &GEV_DEV_INFO::gateway};
+    }
+
+    /// Whether every address was read that the interface's node map offers. Where the producer has no feature for an
+    /// address, a camera of that producer is whole without it.
+    bool HasEveryOfferedAddress(IFeatureControl* features) const;
 };
+
+/// Whether a link that points to a record of this kind leads to a whole one; any other link counts as whole.
+template <class Special>
+bool IsWholeWhereLinked(const SPECIAL_INFO* link)
+{
+    const auto* special = dynamic_cast<const Special*>(link);
+    return special == nullptr || IsWhole(*special);
+}
 
 /// One record for each value of an interface's DeviceSelector.
 std::vector<COMMON_DEVICE_INFO> GetCommonDeviceInfoList(IFeatureControl* features);

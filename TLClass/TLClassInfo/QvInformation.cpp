@@ -158,6 +158,18 @@ TL_INFORMATION GetTLInformation(const CGenTLLib* lib)
     return info;
 }
 
+namespace
+{
+
+/// A module's record names the ID by which its parent listed it, which it would itself have given.
+void KeepListedID(Reported<std::string>& id, const std::string& listed)
+{
+    if (!id.valid && !listed.empty())
+        id = {listed, true};
+}
+
+} // namespace
+
 INTERFACE_INFORMATION GetInterfaceInformation(const CGenTLLib* lib, TL_HANDLE tl, const std::string& id)
 {
     INTERFACE_INFORMATION info;
@@ -165,6 +177,7 @@ INTERFACE_INFORMATION GetInterfaceInformation(const CGenTLLib* lib, TL_HANDLE tl
                                                        {{INTERFACE_INFO_ID, info.id},
                                                         {INTERFACE_INFO_DISPLAYNAME, info.displayName},
                                                         {INTERFACE_INFO_TLTYPE, info.tlType}});
+    KeepListedID(info.id, id);
     return info;
 }
 
@@ -178,6 +191,7 @@ DEVICE_INFORMATION GetDeviceInformation(const CGenTLLib* lib, IF_HANDLE iface, c
                                                                {DEVICE_INFO_TLTYPE, info.tlType},
                                                                {DEVICE_INFO_DISPLAYNAME, info.displayName}});
     Fill<&CQvInformation::_GetInt32Info, int32_t>(query, {{DEVICE_INFO_ACCESS_STATUS, info.accessStatus}});
+    KeepListedID(info.id, id);
     return info;
 }
 

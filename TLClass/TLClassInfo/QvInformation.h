@@ -86,6 +86,8 @@ inline void CQvInformation::_GetPtrInfo(Commands commands, Outputs<void*> values
 }
 
 TL_INFORMATION GetTLInformation(const CGenTLLib* lib);
+/// `id` is the one by which the parent lists the module. Where the module's own ID command fails, the record holds
+/// that one, as the command would have.
 INTERFACE_INFORMATION GetInterfaceInformation(const CGenTLLib* lib, GenTL::TL_HANDLE tl, const std::string& id);
 DEVICE_INFORMATION GetDeviceInformation(const CGenTLLib* lib, GenTL::IF_HANDLE iface, const std::string& id);
 /// Asks the producer for the fields of the record that the interface's node map did not give, and asks nothing when

@@ -36,6 +36,12 @@ struct ChildListSteps
     std::function<std::vector<Record>()> readRecords;
     std::function<void()> forgetTable;
     std::function<std::string(const Child&)> idOf;
+    /// Whether the record, with what it links, holds every field. The list of an update that read a record in part is
+    /// read again at the next update, whatever the producer reports.
+    std::function<bool(const Record&)> isWhole;
+    /// Whether the record tells what its module is, which a new child needs: its ID, its kind and what that kind is
+    /// found by. A record that does not makes no child until an update reads it whole, since a child's kind is fixed.
+    std::function<bool(const Record&)> canMake;
     /// A new child for a record whose ID no known child has, and the new record of one that has it.
     std::function<boost::shared_ptr<Child>(const Record&)> create;
     std::function<void(Child&, const Record&)> update;
@@ -119,11 +125,13 @@ bool CGcObject::__RebuildChildList(CChildList<Child>& list, const ChildListSteps
     ModuleList<Child> listed;
     for (const Record& record : records)
     {
-        const auto found = std::find_if(unmatched.begin(), unmatched.end(),
-                                        [&](const auto& child) { return steps.idOf(*child) == record.id.value; });
+        const auto found = std::find_if(unmatched.begin(), unmatched.end(), [&](const auto& child) {
+            return record.id.valid && steps.idOf(*child) == record.id.value;
+        });
         if (found == unmatched.end())
         {
-            listed.push_back(steps.create(record));
+            if (steps.canMake(record))
+                listed.push_back(steps.create(record));
             continue;
         }
         steps.update(**found, record);
@@ -142,6 +150,5 @@ bool CGcObject::__RebuildChildList(CChildList<Child>& list, const ChildListSteps
         list.parked.Set(ChildListDetail::InUse(std::move(known), steps.inUse));
     }
     table.Commit();
-    return listed.size() == records.size() &&
-           std::all_of(records.begin(), records.end(), [](const Record& record) { return record.id.valid; });
+    return listed.size() == records.size() && std::all_of(records.begin(), records.end(), steps.isWhole);
 }

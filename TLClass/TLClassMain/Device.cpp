@@ -266,9 +266,9 @@ void CDevice::DoResetDevice(uint32_t mode)
 
 void CDevice::UpdateDeviceInfo(const DEVICE_INFORMATION& info)
 {
-    m_info.Set(WithoutLinks(info));
+    m_info.Update([&](const DEVICE_INFORMATION& known) { return Refreshed(known, WithoutLinks(info)); });
     if (info.common != nullptr)
-        m_common.Set(*info.common);
+        m_common.Update([&](const COMMON_DEVICE_INFO& known) { return Refreshed(known, *info.common); });
 }
 
 CNativeDeviceOfflineEvent* CDevice::GetNativeDeviceOfflineEvent()
@@ -286,5 +286,5 @@ void CGevDevice::UpdateDeviceInfo(const DEVICE_INFORMATION& info)
 {
     CDevice::UpdateDeviceInfo(info);
     if (const auto* addresses = dynamic_cast<const GEV_DEV_INFO*>(info.special))
-        m_addresses.Set(*addresses);
+        m_addresses.Update([&](const GEV_DEV_INFO& known) { return Refreshed(known, *addresses); });
 }

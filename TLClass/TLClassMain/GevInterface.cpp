@@ -6,11 +6,47 @@
 
 #include <boost/make_shared.hpp>
 
+namespace
+{
+
+const GEV_IF_INFO* AddressesIn(const INTERFACE_INFORMATION& info)
+{
+    return dynamic_cast<const GEV_IF_INFO*>(info.special);
+}
+
+} // namespace
+
+CGevInterface::CGevInterface(CGenTLLib* lib, const boost::shared_ptr<ITL>& parent, GenTL::TL_HANDLE tl,
+                             const INTERFACE_INFORMATION& info)
+    : CInterface(lib, parent, tl, info)
+{
+    // What the transport layer's table says stands in for what the interface's own node map cannot tell at the open.
+    if (const GEV_IF_INFO* addresses = AddressesIn(info))
+        m_addresses.Set(*addresses);
+}
+
 void CGevInterface::UpdateInterfaceInfo(const INTERFACE_INFORMATION& info)
 {
     CInterface::UpdateInterfaceInfo(info);
-    if (const auto* addresses = dynamic_cast<const GEV_IF_INFO*>(info.special))
-        m_addresses.Set(*addresses);
+    if (const GEV_IF_INFO* addresses = AddressesIn(info))
+        __RefreshAddresses(*addresses);
+}
+
+void CGevInterface::UpdateSpecialInfo(IFeatureControl* features)
+{
+    __RefreshAddresses(GEV_IF_INFO(features));
+}
+
+void CGevInterface::__RefreshAddresses(const GEV_IF_INFO& reading)
+{
+    m_addresses.Update([&](const GEV_IF_INFO& known) { return Refreshed(known, reading); });
+}
+
+bool CGevInterface::_HasWhatADeviceNeeds(const DEVICE_INFORMATION& record)
+{
+    const auto* addresses = dynamic_cast<const GEV_DEV_INFO*>(record.special);
+    return record.tlType.value != kTLTypeGev || addresses == nullptr ||
+           addresses->HasEveryOfferedAddress(GetFeatureControl());
 }
 
 void CGevInterface::UpdateSpecialDeviceInfoList(IFeatureControl* features)

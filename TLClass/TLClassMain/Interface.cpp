@@ -96,6 +96,14 @@ void CInterface::DoUpdateDeviceList(uint64_t timeoutMs, bool* changed)
         .readRecords = [&] { return __ReadDeviceRecords(commons); },
         .forgetTable = [&] { ClearSpecialDeviceInfoList(); },
         .idOf = [](const IDevice& device) { return device.GetDeviceInfo().id.value; },
+        .isWhole =
+            [](const DEVICE_INFORMATION& record) {
+                return IsWhole(record) && IsWhole(*record.common) && IsWholeWhereLinked<GEV_DEV_INFO>(record.special);
+            },
+        .canMake =
+            [&](const DEVICE_INFORMATION& record) {
+                return record.id.valid && record.tlType.valid && _HasWhatADeviceNeeds(record);
+            },
         // The parent transport layer holds this object; while it has parked it, the new devices fail to be made.
         .create =
             [&, self = _GetSelf()](const DEVICE_INFORMATION& record) {
@@ -119,11 +127,13 @@ std::vector<DEVICE_INFORMATION> CInterface::__ReadDeviceRecords(std::vector<COMM
     const std::vector<SPECIAL_INFO*> specials = GetSpecialDeviceInfoList(records.size());
     if (commons.size() != records.size() || specials.size() != records.size())
         throw CUnexpectedError("The two device information vectors have different size", QV_HERE);
+    const Reported<std::string> ownType = GetInterfaceInfo().tlType;
     for (size_t i = 0; i < records.size(); ++i)
     {
         CompleteCommonDeviceInfo(m_lib, m_handle, records[i].id.value, commons[i]);
         records[i].common = &commons[i];
         records[i].special = specials[i];
+        InheritTLType(records[i].tlType, ownType);
     }
     return records;
 }
@@ -165,7 +175,7 @@ ModuleList<IDevice> CInterface::_GetKnownDevices() const
 
 void CInterface::UpdateInterfaceInfo(const INTERFACE_INFORMATION& info)
 {
-    m_info.Set(WithoutLink(info));
+    m_info.Update([&](const INTERFACE_INFORMATION& known) { return Refreshed(known, WithoutLink(info)); });
 }
 
 std::vector<SPECIAL_INFO*> CInterface::GetSpecialDeviceInfoList(size_t count)

@@ -32,6 +32,8 @@ public:
     os::CCriticalSection& GetDeviceListLock() override { return m_devices.listLock; }
 
 protected:
+    /// Whether a new device of the record would have all that its kind is found by.
+    virtual bool _HasWhatADeviceNeeds(const DEVICE_INFORMATION&) { return true; }
     /// Empty while the parent does not list this interface.
     boost::shared_ptr<IInterface> _GetSelf() const;
 

@@ -62,6 +62,7 @@ public:
     virtual void DoOpenInterface() = 0;
     virtual void DoCloseInterface() = 0;
     virtual bool IsOpen() const = 0;
+    /// Takes the fields that the new record gives, and keeps the former value of each that it lacks.
     virtual void UpdateInterfaceInfo(const INTERFACE_INFORMATION& info) = 0;
 
     // What a variant for one kind of transport layer adds.
@@ -133,6 +134,7 @@ public:
     virtual void DoForceIp(const std::string& ip, const std::string& subnetMask, const std::string& gateway) = 0;
     virtual void DoResetDevice(uint32_t mode) = 0;
 
+    /// Takes the fields that the new record and its links give, and keeps the former value of each that they lack.
     virtual void UpdateDeviceInfo(const DEVICE_INFORMATION& info) = 0;
     /// The node map of the producer's device module.
     virtual NodeMapPtr GetNodeMap() const = 0;

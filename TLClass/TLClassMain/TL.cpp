@@ -68,6 +68,11 @@ void CTL::DoUpdateInterfaceList(uint64_t timeoutMs, bool* changed)
         .readRecords = [&] { return __ReadInterfaceRecords(); },
         .forgetTable = [&] { ClearSpecialInterfaceInfoList(); },
         .idOf = [](const CInterface& each) { return each.GetInterfaceInfo().id.value; },
+        .isWhole =
+            [](const INTERFACE_INFORMATION& record) {
+                return IsWhole(record) && IsWholeWhereLinked<GEV_IF_INFO>(record.special);
+            },
+        .canMake = [](const INTERFACE_INFORMATION& record) { return record.id.valid && record.tlType.valid; },
         // The manager holds this object, and hands the interfaces their parent.
         .create =
             [&](const INTERFACE_INFORMATION& record) {
@@ -90,8 +95,12 @@ std::vector<INTERFACE_INFORMATION> CTL::__ReadInterfaceRecords()
     const std::vector<SPECIAL_INFO*> specials = GetSpecialInterfaceInfoList(records.size());
     if (specials.size() != records.size())
         throw CUnexpectedError("The two interface information vectors have different size", QV_HERE);
+    const Reported<std::string> ownType = GetTLInfo().tlType;
     for (size_t i = 0; i < records.size(); ++i)
+    {
         records[i].special = specials[i];
+        InheritTLType(records[i].tlType, ownType);
+    }
     return records;
 }
 

@@ -45,7 +45,9 @@ public:
 
     /// Searches for cameras for at most about the given time, for GigE cameras in each adapter's own subnet, and fills
     /// the list. These become the known cameras, which can be opened. The entries are valid for as long as they are
-    /// held. A search that fails on one adapter or producer leaves the cameras of the others listed. Throws
+    /// held. A search that fails on one adapter or producer leaves the cameras of the others listed. A camera is listed
+    /// only as what it is: one whose ID, kind or (for GigE) addresses the producer failed to tell is left out until a
+    /// later search reads them, and a camera found before keeps what was read of it where a query fails. Throws
     /// QV_STATUS_INVALID_PARAMETER when the list is not empty.
     virtual void UpdateDeviceList(uint32_t timeoutMs, Orvesta::TList_vector& list) = 0;
     /// As UpdateDeviceList, but also finds GigE cameras whose address lies outside the adapter's subnet. This needs the

@@ -27,6 +27,16 @@ GEV_DEV_INFO AddressesOf(const IDevice& device)
     return dynamic_cast<const CGevDevice&>(device).GetGevDevInfo();
 }
 
+/// A producer call that fails, each time it is made, for one module only.
+struct Refusal
+{
+    const char* name;
+    Function function;
+    int64_t code;   ///< The info command or the index.
+    std::string id; ///< That of the call, if it has one.
+    bool made;      ///< Whether the update still makes the module.
+};
+
 /// About the adapter that sees both GigE cameras.
 class Lists : public ModuleTree
 {
@@ -52,6 +62,23 @@ protected:
     boost::shared_ptr<IDevice> OpenByIp(const char* ip)
     {
         return adapter->OpenDeviceByIP(sim::ParseIp(ip).value_or(0), DEVICE_ACCESS_EXCLUSIVE);
+    }
+
+    /// The module's children after an update with the call refused, and after one more update without: the producer
+    /// then reports no change, and a list read in part is read again all the same.
+    template <class Module, class Children>
+    auto ListsAroundRefusal(Module& module, const Refusal& refusal, Children children)
+    {
+        simulator.Intercept([&refusal](const sim::Call& call) {
+            const bool refused =
+                call.function == refusal.function && call.code == refusal.code && call.id == refusal.id;
+            return refused ? GC_ERR_IO : GC_ERR_SUCCESS;
+        });
+        Update(module);
+        auto refused = children(module);
+        simulator.ClearFaults();
+        Update(module);
+        return std::pair{refused, children(module)};
     }
 
     boost::shared_ptr<CGevInterface> adapter;
@@ -131,6 +158,54 @@ TEST_F(InterfaceList, IsRebuiltAfterAFailureAlthoughTheProducerReportsNoFurtherC
     EXPECT_THAT(tl->GetInterfaceList(),
                 ElementsAre(before.at(0), before.at(1), Pointee(Property(&IInterface::IsOpen, true))));
     EXPECT_FALSE(Update(*tl));
+}
+
+TEST_F(InterfaceList, MakesAnInterfaceOfARecordOnlyOnceItTellsWhatTheInterfaceIs)
+{
+    const Refusal refusals[] = {
+        {"its listed ID", Function::TLGetInterfaceID, 2, "", false},
+        {"its own ID", Function::TLGetInterfaceInfo, INTERFACE_INFO_ID, "Added", true},
+        {"its kind, which is that of its transport layer", Function::TLGetInterfaceInfo, INTERFACE_INFO_TLTYPE, "Added",
+         true},
+    };
+    AddAdapter();
+    for (const Refusal& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.name);
+        const auto [list, after] =
+            ListsAroundRefusal(*tl, refusal, [](const ITL& each) { return each.GetInterfaceList(); });
+        ASSERT_THAT(list, SizeIs(refusal.made ? 3 : 2));
+        ASSERT_THAT(after, SizeIs(3));
+        const auto added = boost::dynamic_pointer_cast<CGevInterface>(after.back());
+        ASSERT_TRUE(added);
+        EXPECT_THAT(added->GetInterfaceInfo().id, FieldsAre("Added", true));
+        EXPECT_THAT(added->GetInterfaceInfo().tlType, FieldsAre(kTLTypeGev, true));
+        if (refusal.made)
+            EXPECT_EQ(added, list.back());
+
+        // Gone and back for the next row.
+        simulator.Edit(Transport::Gev, [](sim::Scene& scene) { scene.interfaces.pop_back(); });
+        Update(*tl);
+        added->DoCloseInterface();
+        Update(*tl);
+        AddAdapter();
+    }
+}
+
+TEST_F(InterfaceList, AdapterThatCannotTellItsOwnAddressHasThatOfTheTransportLayersTable)
+{
+    std::string description = simulator.Description(Transport::Gev, sim::Kind::Interface);
+    for (const auto& [from, to] : {std::pair{"<pFeature>GevInterfaceSubnetIPAddress</pFeature>", ""},
+                                   {"Name=\"GevInterfaceSubnetIPAddress\"", "Name=\"Other\""}})
+        description.replace(description.find(from), std::string_view(from).size(), to);
+    simulator.Edit(Transport::Gev, [&](sim::Scene& scene) {
+        scene.interfaces.push_back({.id = "Added", .address = {sim::Ip(192, 168, 20, 1)}});
+        scene.interfaces.back().port.description = description;
+    });
+    Update(*tl);
+    const auto added = boost::dynamic_pointer_cast<CGevInterface>(InterfaceOf({"Added", "", ""}));
+    ASSERT_TRUE(added);
+    EXPECT_THAT(added->GetGevIfInfo().ip, FieldsAre(sim::Ip(192, 168, 20, 1), true));
 }
 
 TEST_F(Factories, MakeTheGigEVariantsOnlyForTheExactTypeGev)
@@ -215,8 +290,64 @@ TEST_F(DeviceList, KeepsItsObjectsAndRefreshesTheirRecords)
     EXPECT_THAT(adapter->GetDeviceList(), ElementsAre(before.at(1), before.at(0)));
     EXPECT_EQ(before[1]->GetCommonDeviceInfo().userID.value, "Renamed");
     EXPECT_EQ(AddressesOf(*before[1]).ip.value, sim::Ip(192, 168, 10, 99));
-    EXPECT_THAT(before[1]->GetDeviceInfo().vendor, FieldsAre("", false));
+    // What the producer no longer tells stays as it was read before.
+    EXPECT_THAT(before[1]->GetDeviceInfo().vendor, FieldsAre(sim::kVendor, true));
     EXPECT_THAT(before[1]->GetDeviceInfo().model, FieldsAre(sim::kGevColor.model, true));
+}
+
+TEST_F(DeviceList, MakesADeviceOfARecordOnlyOnceItTellsWhatTheCameraIs)
+{
+    const std::string id = simulator.GetCamera(sim::kGevColor.serial).DeviceId();
+    const Refusal refusals[] = {
+        {"its listed ID", Function::IFGetDeviceID, 1, "", false},
+        {"its own ID", Function::IFGetDeviceInfo, DEVICE_INFO_ID, id, true},
+        {"its kind, which is that of its interface", Function::IFGetDeviceInfo, DEVICE_INFO_TLTYPE, id, true},
+    };
+    for (const Refusal& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.name);
+        simulator.Unplug(sim::kGevColor.serial);
+        Update(*adapter);
+        simulator.Replug(sim::kGevColor.serial);
+        const auto [list, after] =
+            ListsAroundRefusal(*adapter, refusal, [](const IInterface& each) { return each.GetDeviceList(); });
+        ASSERT_THAT(list, SizeIs(refusal.made ? 2 : 1));
+        ASSERT_THAT(after, SizeIs(2));
+        const auto device = after.back();
+        ASSERT_TRUE(boost::dynamic_pointer_cast<CGevDevice>(device));
+        EXPECT_THAT(device->GetDeviceInfo().id, FieldsAre(id, true));
+        EXPECT_THAT(device->GetDeviceInfo().tlType, FieldsAre(kTLTypeGev, true));
+        EXPECT_EQ(AddressesOf(*device).mac.value, static_cast<int64_t>(simulator.GetCamera(sim::kGevColor.serial).mac));
+        if (refusal.made)
+            EXPECT_EQ(device, list.back());
+    }
+}
+
+TEST_F(DeviceList, CameraIsWholeWithoutAnAddressThatTheProducerHasNoFeatureFor)
+{
+    std::string description = simulator.Description(Transport::Gev, sim::Kind::Interface);
+    for (const auto& [from, to] : {std::pair{"<pFeature>GevDeviceGateway</pFeature>", ""},
+                                   {"<pSelected>GevDeviceGateway</pSelected>", ""},
+                                   {"Name=\"GevDeviceGateway\"", "Name=\"Other\""}})
+        description.replace(description.find(from), std::string_view(from).size(), to);
+    simulator.Edit(Transport::Gev, [&](sim::Scene& scene) {
+        scene.interfaces.push_back({.id = "Added", .address = scene.interfaces[1].address});
+        scene.interfaces.back().port.description = description;
+        scene.cameras[1].interfaces.push_back("Added");
+    });
+    Update(*tl);
+    const auto added = InterfaceOf({"Added", "", ""});
+    Update(*added);
+
+    // Read again at every update, since the gateway stays unknown.
+    for (int update = 0; update < 2; ++update)
+    {
+        ASSERT_THAT(Serials(*added), ElementsAre(sim::kGevColor.serial));
+        const GEV_DEV_INFO addresses = AddressesOf(*added->GetDeviceList().at(0));
+        EXPECT_TRUE(addresses.mac.valid && addresses.ip.valid && addresses.subnetMask.valid);
+        EXPECT_FALSE(addresses.gateway.valid);
+        EXPECT_TRUE(Update(*added));
+    }
 }
 
 TEST_F(DeviceList, ParksAVanishedDeviceForAsLongAsItIsOpen)
@@ -262,9 +393,10 @@ TEST_F(DeviceList, IsRebuiltAfterAFailureAlthoughTheProducerReportsNoFurtherChan
     }
     EXPECT_EQ(adapter->GetDeviceList(), before);
 
+    // A camera whose ID cannot be read is left out until it can.
     simulator.FailAlways(Function::IFGetDeviceID);
     Update(*adapter);
-    EXPECT_THAT(adapter->GetDeviceList(), SizeIs(2));
+    EXPECT_THAT(adapter->GetDeviceList(), IsEmpty());
     EXPECT_THAT(adapter->GetUnlistedOpenDeviceList(), ElementsAre(open));
     simulator.ClearFaults();
 

@@ -1,0 +1,263 @@
+// Searches in which one call of the GigE producer fails, each call in turn, while a camera is open.
+#include "tests/api/Fixture.h"
+
+#include <map>
+#include <tuple>
+
+using namespace testing;
+
+namespace
+{
+
+/// Reached through both adapters.
+const sim::KnownCamera& kCamera = sim::kGevMono;
+/// Wired to both adapters too; its coming and going makes each search read every record anew.
+const sim::KnownCamera kSpare{"GEV0009", "QV-500M-GE", "Spare", "02-51-56-00-0C-09", "192.168.10.19"};
+
+struct Way
+{
+    const char* name;
+    QVSmartPtr<IQVDevice> (IQVFactory::*open)(const Orvesta::qvstring&, uint32_t);
+    const char* text;
+
+    QVSmartPtr<IQVDevice> operator()(uint32_t accessMode) const
+    {
+        return (IQVFactory::GetInstance().*open)(text, accessMode);
+    }
+};
+
+const Way kWays[] = {{"by IP", &IQVFactory::OpenDeviceByIP, kCamera.ip},
+                     {"by another spelling of the IP", &IQVFactory::OpenDeviceByIP, "192.168.010.011"},
+                     {"by MAC", &IQVFactory::OpenDeviceByMAC, kCamera.mac},
+                     {"by serial number", &IQVFactory::OpenDeviceBySN, kCamera.serial},
+                     {"by user name", &IQVFactory::OpenDeviceByUserID, kCamera.userId}};
+
+/// Counts the GigE producer's calls by function and by the module that each concerns, and fails one of them.
+class COneFault
+{
+public:
+    using Key = std::tuple<sim::Function, std::string, std::string>;
+
+    explicit COneFault(sim::CSimulator& simulator) : m_simulator(simulator)
+    {
+        simulator.Intercept([this](const sim::Call& call) { return OnCall(call); });
+    }
+    ~COneFault() { m_simulator.ClearFaults(); }
+    COneFault(const COneFault&) = delete;
+    COneFault& operator=(const COneFault&) = delete;
+
+    /// Counts from now on, and fails the k-th call of the key, counted from 1; none when k is 0.
+    void Arm(const Key& key = {}, size_t k = 0)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_counts.clear();
+        m_owners.clear();
+        m_target = key;
+        m_k = k;
+        m_fired = false;
+    }
+
+    std::map<Key, size_t> Counts() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_counts;
+    }
+
+    bool Fired() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_fired;
+    }
+
+private:
+    GenTL::GC_ERROR OnCall(const sim::Call& call)
+    {
+        if (call.transport != sim::Transport::Gev)
+            return GenTL::GC_ERR_SUCCESS;
+        const std::lock_guard lock(m_mutex);
+        const Key key{call.function, OwnerOf(call.handle), call.id};
+        if (++m_counts[key] != m_k || key != m_target)
+            return GenTL::GC_ERR_SUCCESS;
+        m_fired = true;
+        return GenTL::GC_ERR_IO;
+    }
+
+    /// The interface or camera that a handle belongs to. The handles stay the same for the length of a search.
+    const std::string& OwnerOf(void* handle)
+    {
+        if (!m_owners.contains(handle))
+        {
+            for (const sim::OpenItem& item : m_simulator.OpenItems())
+                m_owners[item.handle] = sim::NameOf(item.kind) + std::string(" ") + item.name;
+        }
+        return m_owners[handle];
+    }
+
+    sim::CSimulator& m_simulator;
+    mutable std::mutex m_mutex; // guards the members below
+    std::map<Key, size_t> m_counts;
+    std::map<void*, std::string> m_owners;
+    Key m_target;
+    size_t m_k = 0;
+    bool m_fired = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const COneFault::Key& key)
+{
+    return out << std::get<0>(key) << " of " << std::get<1>(key) << " " << std::get<2>(key);
+}
+
+bool Mentions(const Orvesta::qvstring& text, const char* part)
+{
+    return std::string(text.c_str()).find(part) != std::string::npos;
+}
+
+/// Wherever the list mentions the camera, it shows it as a GigE camera with all its addresses and those of an adapter
+/// that reaches it. A whole reading also has its names.
+void ExpectShownAsItIs(const Orvesta::TList_vector& list, const sim::KnownCamera& camera, bool whole)
+{
+    for (const CQVDeviceInfo& info : list)
+    {
+        const bool mentions = info.GetSN() == camera.serial || info.GetMAC() == camera.mac ||
+                              info.GetIP() == camera.ip || Mentions(info.GetDeviceID(), camera.serial) ||
+                              Mentions(info.GetDisplayName(), camera.serial);
+        if (!mentions)
+            continue;
+        EXPECT_EQ(info.GetDeviceClass(), QV_DEVICE_CLASS_GEV);
+        EXPECT_EQ(info.GetSN(), camera.serial);
+        EXPECT_EQ(info.GetDeviceID(), (std::string(camera.model) + "-" + camera.serial).c_str());
+        EXPECT_EQ(info.GetMAC(), camera.mac);
+        EXPECT_EQ(info.GetIP(), camera.ip);
+        EXPECT_EQ(info.GetSubnetMask(), sim::kSubnetMask);
+        EXPECT_EQ(info.GetGateway(), sim::kGateway);
+        const sim::KnownInterface& adapter =
+            info.GetNICIP() == sim::kGevInterface0.ip ? sim::kGevInterface0 : sim::kGevInterface1;
+        EXPECT_EQ(info.GetNICIP(), adapter.ip);
+        EXPECT_EQ(info.GetNICMAC(), adapter.mac);
+        EXPECT_EQ(info.GetNICSubnetMask(), sim::kSubnetMask);
+        EXPECT_EQ(info.GetNICGateway(), sim::kGateway);
+        if (whole)
+        {
+            EXPECT_EQ(info.GetVendorName(), sim::kVendor);
+            EXPECT_EQ(info.GetModelName(), camera.model);
+            EXPECT_EQ(info.GetUserID(), camera.userId);
+            // It is open for control.
+            EXPECT_EQ(info.GetAccessStatus(), QV_ACCESS_STATUS_READONLY);
+        }
+    }
+}
+
+class SearchFault : public Api
+{
+protected:
+    void SetUp() override
+    {
+        simulator.Edit(sim::Transport::Gev, [](sim::Scene& scene) {
+            sim::Camera spare = *scene.FindCamera(kCamera.serial);
+            spare.serial = kSpare.serial;
+            spare.userId = kSpare.userId;
+            spare.mac = 0x02515600'0C09;
+            spare.address.ip = sim::Ip(192, 168, 10, 19);
+            scene.cameras.push_back(spare);
+        });
+    }
+
+    void PlugSpare(bool plugged)
+    {
+        simulator.EditCamera(kSpare.serial, [&](sim::Camera& camera) { camera.plugged = plugged; });
+    }
+
+    /// No other way opens the camera while it is open.
+    void ExpectNoSecondOpen(const char* fault)
+    {
+        for (const Way& way : kWays)
+        {
+            QVSmartPtr<IQVDevice> second;
+            const int32_t status = StatusOf([&] { second = way(QV_ACCESS_READONLY); });
+            EXPECT_THAT(status, AnyOf(QV_STATUS_INVALID_ACCESS, QV_STATUS_NOT_FOUND_DEVICE))
+                << way.name << " after " << fault;
+            if (!second.IsNull())
+                second->Close();
+        }
+    }
+
+    /// Searches with each call failing in turn that a search makes once `prepare` has run. The open camera must be
+    /// neither misnamed nor opened again; a search after the failing one must list it whole.
+    void FailEachCallOfASearch(const Step& prepare, const Step& clean)
+    {
+        COneFault fault(simulator);
+        prepare();
+        fault.Arm();
+        Discover();
+        const std::map<COneFault::Key, size_t> counts = fault.Counts();
+        ASSERT_THAT(counts, Contains(Pair(FieldsAre(sim::Function::IFGetDeviceInfo, _, _), _)));
+        clean();
+
+        for (const auto& [key, count] : counts)
+        {
+            for (size_t k = 1; k <= count; ++k)
+            {
+                std::ostringstream name;
+                name << "call " << k << " of " << key;
+                SCOPED_TRACE(name.str());
+                prepare();
+                fault.Arm(key, k);
+                const Orvesta::TList_vector list = Discover();
+                fault.Arm();
+                ExpectShownAsItIs(list, kCamera, false);
+                ExpectShownAsItIs(list, sim::kGevColor, false);
+                ExpectNoSecondOpen(name.str().c_str());
+                clean();
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+
+    /// The search that follows a failing one finds the camera whole.
+    void ExpectListedWhole()
+    {
+        const Orvesta::TList_vector list = Discover();
+        EXPECT_THAT(SerialsOf(list), Contains(kCamera.serial).Times(1));
+        ExpectShownAsItIs(list, kCamera, true);
+    }
+};
+
+TEST_F(SearchFault, CameraOpenedByItsAddressBeforeAnySearchIsNeitherMisnamedNorOpenedAgain)
+{
+    QVSmartPtr<IQVDevice> device;
+    FailEachCallOfASearch(
+        [&] {
+            factory.Init();
+            device = kWays[0](QV_ACCESS_CONTROL);
+        },
+        [&] {
+            ExpectListedWhole();
+            device->Close();
+            factory.Uninit();
+        });
+}
+
+TEST_F(SearchFault, CameraOpenedAfterASearchIsNeitherMisnamedNorOpenedAgain)
+{
+    for (const Way& first : {kWays[0], kWays[2], kWays[3], kWays[4]})
+    {
+        SCOPED_TRACE(first.name);
+        factory.Init();
+        Discover();
+        QVSmartPtr<IQVDevice> device = first(QV_ACCESS_CONTROL);
+        PlugSpare(false);
+        Discover();
+        FailEachCallOfASearch([&] { PlugSpare(true); },
+                              [&] {
+                                  PlugSpare(false);
+                                  ExpectListedWhole();
+                              });
+        device->Close();
+        factory.Uninit();
+        if (HasFailure())
+            return;
+    }
+}
+
+} // namespace
