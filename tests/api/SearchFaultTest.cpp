@@ -168,7 +168,7 @@ protected:
     }
 
     /// No other way opens the camera while it is open.
-    void ExpectNoSecondOpen(const char* fault)
+    void ExpectNoSecondOpen(const std::string& fault)
     {
         for (const Way& way : kWays)
         {
@@ -181,16 +181,17 @@ protected:
         }
     }
 
-    /// Searches with each call failing in turn that a search makes once `prepare` has run. The open camera must be
-    /// neither misnamed nor opened again; a search after the failing one must list it whole.
-    void FailEachCallOfASearch(const Step& prepare, const Step& clean)
+    /// Makes `operation` after `prepare` once with each of the GigE producer's calls failing that it makes, and checks
+    /// each time what it leaves. The run that counts the calls must make the call `needed`. `clean` follows each run.
+    void FailEachCall(sim::Function needed, const Step& prepare, const Step& operation,
+                      const std::function<void(const std::string& fault)>& check, const Step& clean)
     {
         COneFault fault(simulator);
         prepare();
         fault.Arm();
-        Discover();
+        operation();
         const std::map<COneFault::Key, size_t> counts = fault.Counts();
-        ASSERT_THAT(counts, Contains(Pair(FieldsAre(sim::Function::IFGetDeviceInfo, _, _), _)));
+        ASSERT_THAT(counts, Contains(Pair(FieldsAre(needed, _, _), _)));
         clean();
 
         for (const auto& [key, count] : counts)
@@ -202,11 +203,9 @@ protected:
                 SCOPED_TRACE(name.str());
                 prepare();
                 fault.Arm(key, k);
-                const Orvesta::TList_vector list = Discover();
+                operation();
                 fault.Arm();
-                ExpectShownAsItIs(list, kCamera, false);
-                ExpectShownAsItIs(list, sim::kGevColor, false);
-                ExpectNoSecondOpen(name.str().c_str());
+                check(name.str());
                 clean();
                 if (HasFailure())
                     return;
@@ -214,7 +213,24 @@ protected:
         }
     }
 
-    /// The search that follows a failing one finds the camera whole.
+    /// The open camera is neither misnamed nor opened again by a search in which a call fails.
+    void FailEachCallOfASearch(const Step& prepare, const Step& clean)
+    {
+        Orvesta::TList_vector list;
+        FailEachCall(
+            sim::Function::IFGetDeviceInfo, prepare, [&] { list = Discover(); },
+            [&](const std::string& fault) {
+                ExpectShownAsItIs(list, kCamera, false);
+                ExpectShownAsItIs(list, sim::kGevColor, false);
+                ExpectNoSecondOpen(fault);
+            },
+            [&] {
+                list = {};
+                clean();
+            });
+    }
+
+    /// A search after a failure finds the camera whole, however it failed.
     void ExpectListedWhole()
     {
         const Orvesta::TList_vector list = Discover();
@@ -258,6 +274,33 @@ TEST_F(SearchFault, CameraOpenedAfterASearchIsNeitherMisnamedNorOpenedAgain)
         if (HasFailure())
             return;
     }
+}
+
+TEST_F(SearchFault, OpenByAddressInWhichACallFailsOpensTheCameraOnceOrNotAtAll)
+{
+    QVSmartPtr<IQVDevice> device;
+    int32_t status = 0;
+    FailEachCall(
+        sim::Function::IFOpenDevice, [&] { factory.Init(); },
+        [&] { status = StatusOf([&] { device = kWays[0](QV_ACCESS_CONTROL); }); },
+        [&](const std::string& fault) {
+            if (status != QV_STATUS_SUCCESS)
+            {
+                EXPECT_THAT(simulator.OpenItems(sim::Kind::Device), IsEmpty());
+                device = kWays[0](QV_ACCESS_CONTROL);
+            }
+            Orvesta::TList_vector info;
+            info.push_back(device->GetDeviceInfo());
+            ExpectShownAsItIs(info, kCamera, false);
+            ExpectListedWhole();
+            ExpectNoSecondOpen(fault);
+        },
+        [&] {
+            if (!device.IsNull())
+                device->Close();
+            device = {};
+            factory.Uninit();
+        });
 }
 
 } // namespace
