@@ -13,12 +13,12 @@
 // refusal has to name one of them and say that it is not writable, that the value which reached it lies outside its
 // range or off its increment, or beyond what it can hold (a 64-bit integer, or a single-precision float register), that
 // it reports an error, or that its port is not connected; where it gives numbers, they have to exclude the value. A
-// formula on the way may also have no result, where a variable over such memory gives a shift by thousands of bits or a
-// division by zero; those refusals are listed. Their text names no node, so they are tied to the way as far as the
-// description allows: a converter or swiss knife has to lie on it (but for the port), one of whose formulas has an
-// operator of the kind that failed, and the numbers given must have no result. A write that succeeds has to read back
-// as written where no formula lies on its way, for there the node map decides alone; what a formula's register reads
-// back is the device's business, so those that differ, or cannot be read back at all, are only listed.
+// node on the way may also say that a calculation of its own has no result, where a variable over such memory gives a
+// shift by thousands of bits or a division by zero; those refusals are listed. A converter or swiss knife has to lie on
+// the way (but for the port), one of whose formulas has an operator of the kind that failed, and the numbers given must
+// have no result. A write that succeeds has to read back as written where no formula lies on its way, for there the
+// node map decides alone; what a formula's register reads back is the device's business, so those that differ, or
+// cannot be read back at all, are only listed.
 #include "tests/genapi/Exercise.h"
 #include "tests/genapi/MemoryPort.h"
 
@@ -418,29 +418,23 @@ bool HasOperator(const SWay& way, std::initializer_list<std::string_view> operat
     });
 }
 
-/// What the arithmetic of a formula says names no node: over memory that holds anything, a variable may give a shift
-/// by thousands of bits or a division by zero. Such a refusal is tied to the way as far as its text allows: to an
-/// operator of that kind in a formula on the way, and to numbers that have no result.
-std::optional<ERefusal> JudgeArithmetic(std::string_view refusal, const SWay& way)
+/// A calculation without a result: over memory that holds anything, a variable may give a shift by thousands of bits or
+/// a division by zero. It is tied to an operator of that kind in a formula on the way, and to numbers that have none.
+ERefusal JudgeCalculation(std::string_view calculation, const SWay& way)
 {
     const auto verdict = [](bool hasNoResult) { return hasNoResult ? ERefusal::NoResult : ERefusal::Unexplained; };
-    if (Captures(refusal, "Division by zero in a formula"))
+    if (Captures(calculation, "Division by zero in a formula"))
         return verdict(HasOperator(way, {"/", "%", "**"}));
-    if (const auto count = NumbersIn(refusal, "Shift by # bits in a formula"))
+    if (const auto count = NumbersIn(calculation, "Shift by # bits in a formula"))
         return verdict(HasOperator(way, {"<<", ">>"}) &&
                        (Compare((*count)[0], {}) < 0 || Compare((*count)[0], {true, 63}) > 0));
-    if (const auto value = NumbersIn(refusal, "# does not fit an integer"))
+    if (const auto value = NumbersIn(calculation, "# does not fit an integer"))
         return verdict(!way.formulas.empty() && IsBeyondInteger((*value)[0]));
-    if (refusal.ends_with(" in a formula") || refusal.ends_with(" does not fit an integer"))
-        return ERefusal::Unexplained;
-    return std::nullopt;
+    return ERefusal::Unexplained;
 }
 
 ERefusal Judge(std::string_view refusal, const SWay& way)
 {
-    if (const auto judged = JudgeArithmetic(refusal, way))
-        return *judged;
-
     constexpr std::string_view kPrefix = "Node \"";
     const size_t nameEnd = refusal.find("\" ", kPrefix.size());
     if (!refusal.starts_with(kPrefix) || nameEnd == std::string_view::npos)
@@ -449,6 +443,8 @@ ERefusal Judge(std::string_view refusal, const SWay& way)
     if (node == way.nodes.end())
         return ERefusal::Unexplained;
     const std::string_view reason = refusal.substr(nameEnd + 2);
+    if (constexpr std::string_view kNoResult = "has no result: "; reason.starts_with(kNoResult))
+        return JudgeCalculation(reason.substr(kNoResult.size()), way);
     const auto verdict = [](bool excludes) { return excludes ? ERefusal::Explained : ERefusal::Unexplained; };
 
     // Where a node's range or increment, or what it can hold, excludes the value that reached it.
