@@ -79,7 +79,9 @@ public:
     {
     }
 
-    /// `argument` is a converter's FROM or TO. Failures are reported in the name of `owner`.
+    /// `argument` is a converter's FROM or TO. A formula that is missing fails in the name of `owner`. A calculation
+    /// without a result throws a CArithmeticException, which `owner` names as it passes on (CNode::Naming): one of a
+    /// variable that is itself calculated keeps the variable's name.
     CNumber Evaluate(COperation& operation, const CNode& owner, CNumber argument = {}) const;
 
 private:

@@ -173,7 +173,7 @@ void CNode::AskForError(COperation& operation) const
 
 void CNode::Store(COperation& operation, CNumber value)
 {
-    operation.Descend([&] {
+    Descend(operation, [&] {
         RequireWritable(operation);
         if (IsFloat())
             value = value.Float();
@@ -214,7 +214,7 @@ void CNode::Check(COperation& operation, CNumber value)
 
 CNumber CNode::Limit(COperation& operation, ELimit limit)
 {
-    return operation.Descend([&] {
+    return Descend(operation, [&] {
         CNumber end = OwnLimit(operation, limit);
         if (IsFloat() || limit == ELimit::Inc)
             return end.Clamped(IsFloat());
@@ -236,7 +236,7 @@ CNumber CNode::Limit(COperation& operation, ELimit limit)
 
 std::string CNode::Text(COperation& operation)
 {
-    return operation.Descend([&] {
+    return Descend(operation, [&] {
         RequireReadable(operation);
         return ReadText(operation);
     });
@@ -244,7 +244,7 @@ std::string CNode::Text(COperation& operation)
 
 void CNode::StoreText(COperation& operation, std::string_view text)
 {
-    operation.Descend([&] {
+    Descend(operation, [&] {
         RequireWritable(operation);
         WriteText(operation, text);
     });

@@ -48,16 +48,19 @@ public:
     bool IsFloat() const { return GetPrincipalInterfaceType() == intfIFloat; }
     const std::vector<std::shared_ptr<Callback>>& Callbacks() const { return m_callbacks; }
 
+    // These and the node's other calls on the inner side name the node in a calculation of its own that has no result.
     EAccessMode Access(COperation& operation) const
     {
-        return operation.Remember(m_access, [&] { return CombineAccess(operation); });
+        return operation.Remember(m_access, [&] { return Naming([&] { return CombineAccess(operation); }); });
     }
 
     CNumber Value(COperation& operation)
     {
         return operation.Remember(m_value, [&] {
-            RequireReadable(operation);
-            return Read(operation);
+            return Naming([&] {
+                RequireReadable(operation);
+                return Read(operation);
+            });
         });
     }
 
@@ -79,6 +82,32 @@ public:
     }
 
 protected:
+    /// Runs work of the node's own. A calculation in it that has no result, such as a formula's division by zero,
+    /// fails in the node's name; one that a node asked by the work has named already keeps that name.
+    template <class Work>
+    auto Naming(Work&& work) const -> decltype(work())
+    {
+        try
+        {
+            return work();
+        }
+        catch (const CNamedArithmeticException&)
+        {
+            throw;
+        }
+        catch (const CArithmeticException& failure)
+        {
+            Fail<CNamedArithmeticException>(std::string("has no result: ") + failure.what());
+        }
+    }
+
+    /// Runs work of the node's own one link further down.
+    template <class Work>
+    auto Descend(COperation& operation, Work&& work) const -> decltype(work())
+    {
+        return operation.Descend([&] { return Naming(work); });
+    }
+
     // What a kind of node defines. Access has been checked when these are called.
     virtual EAccessMode OwnAccess(COperation&) const { return RO; }
     virtual CNumber Read(COperation& operation);

@@ -16,11 +16,19 @@ constexpr int64_t kMaxInteger = std::numeric_limits<int64_t>::max();
 constexpr double kMaxFloat = std::numeric_limits<double>::max();
 constexpr double kTwoToThe63 = 9223372036854775808.0;
 
-/// A calculation without a result, such as a division by zero.
+/// A calculation without a result, such as a division by zero or a shift by 64 bits. It is thrown without a name, and
+/// the node whose calculation it is passes it on as a CNamedArithmeticException.
 class CArithmeticException : public GenICam::RuntimeException
 {
 public:
     using RuntimeException::RuntimeException;
+};
+
+/// The same, once it names the node whose formula or value had no result, as the node's other failures do.
+class CNamedArithmeticException final : public CArithmeticException
+{
+public:
+    using CArithmeticException::CArithmeticException;
 };
 
 /// An integer or a double. Nodes of either kind may point at each other, and a double cannot hold every integer.

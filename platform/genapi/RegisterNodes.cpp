@@ -78,21 +78,24 @@ EAccessMode CRegisterNode::OwnAccess(COperation& operation) const
     return Combine(m_mode, m_port->Access(operation));
 }
 
+// Get, Set and GetLength reach the address and the length without an inner call of the register, which would name it.
 int64_t CRegisterNode::Address(COperation& operation) const
 {
-    operation.Spend(m_terms.size());
-    int64_t address = m_fixedAddress;
-    for (const Term& term : m_terms)
-    {
-        const int64_t factor = term.factor.value_or(m_length).Value(operation).Integer();
-        address = WrappingAdd(address, WrappingMultiply(term.node->Value(operation).Integer(), factor));
-    }
-    return address;
+    return Naming([&] {
+        operation.Spend(m_terms.size());
+        int64_t address = m_fixedAddress;
+        for (const Term& term : m_terms)
+        {
+            const int64_t factor = term.factor.value_or(m_length).Value(operation).Integer();
+            address = WrappingAdd(address, WrappingMultiply(term.node->Value(operation).Integer(), factor));
+        }
+        return address;
+    });
 }
 
 size_t CRegisterNode::ByteCount(COperation& operation) const
 {
-    const int64_t length = m_length.Value(operation).Integer();
+    const int64_t length = Naming([&] { return m_length.Value(operation).Integer(); });
     if (length < 0 || length > kMaxRegisterLength)
         Fail<RuntimeException>("has the absurd length " + std::to_string(length));
     return static_cast<size_t>(length);

@@ -8,19 +8,22 @@
 // increment of every writable integer and float, both values of every boolean, every entry of every enumeration, and
 // for each of these the value that it reads where that lies in its range; and every command is executed.
 //
-// Over such memory many ranges mean nothing, so a write may be refused, but only by a node on the value's way: the
-// node written and what its pValue, pValueCopy, pValueIndexed, pValueDefault, pCommandValue and pPort lead to. The
-// refusal has to name one of them and say that it is not writable, that the value which reached it lies outside its
+// Over such memory many ranges mean nothing, so a write may be refused, but only by a node that the write reads or
+// writes on its way: the node written, what its value goes to (pValue, pValueCopy, pValueIndexed, pValueDefault,
+// pCommandValue), what places a register (pAddress, a nested IntSwissKnife, pIndex and its pOffset, pLength, pPort),
+// the variables of formulas, what decides access or range, and the error node (pError), and so on from each of these.
+// The refusal has to name one of them and say that it is not writable, that the value which reached it lies outside its
 // range or off its increment, or beyond what it can hold (a 64-bit integer, or a single-precision float register), that
-// it reports an error, or that its port is not connected; where it gives numbers, they have to exclude the value. A
-// formula on the way may also have no result, where a variable over such memory gives a shift by thousands of bits or a
-// division by zero; those refusals are listed. Their text names no node, so they are tied to the way as far as the
-// description allows: a converter or swiss knife has to lie on it (but for the port), one of whose formulas has an
-// operator of the kind that failed, and the numbers given must have no result. A write that succeeds has to read back
-// as written where no formula lies on its way, for there the node map decides alone; what a formula's register reads
-// back is the device's business, so those that differ, or cannot be read back at all, are only listed.
+// it reports an error, that its port is not connected, or, of an error node, that it cannot be read; where it gives
+// numbers, they have to exclude the value, or be none of what the error node may hold. A node on the way may also say
+// that a calculation of its own has no result, where a variable over such memory gives a shift by thousands of bits or
+// a division by zero; those refusals are listed. One of the node's formulas has to have an operator of the kind that
+// failed, and the numbers given must have no result. A write that succeeds has to read back as written where no formula
+// lies on the value's way to the device, for there the node map decides alone; what a formula's register reads back is
+// the device's business, so those that differ, or cannot be read back at all, are only listed.
 #include "tests/genapi/Exercise.h"
 #include "tests/genapi/MemoryPort.h"
+#include "tests/genapi/Refusals.h"
 
 #include <algorithm>
 #include <charconv>
@@ -41,10 +44,8 @@
 namespace
 {
 using namespace GenApi;
+using namespace Refusals;
 namespace fs = std::filesystem;
-
-/// 64-bit integers hold -2^63 up to 2^63 - 1.
-constexpr double kTwoToThe63 = 0x1p63;
 
 struct Row
 {
@@ -132,340 +133,6 @@ std::string Mismatch(const CNodeMapRef& map, const Row& row)
     {
         return failure.what();
     }
-}
-
-/// The elements of a description that declare nodes, found by name in the text, so that the way of a value is known
-/// without asking the node map that takes it.
-class CDeclarations
-{
-public:
-    explicit CDeclarations(std::string_view xml)
-    {
-        // Elements that bear a name without declaring a node.
-        static const std::set<std::string_view> kNotNodes = {"pVariable", "Constant", "Expression", "EnumEntry"};
-        for (size_t start = xml.find('<'); start != std::string_view::npos; start = xml.find('<', start + 1))
-        {
-            const size_t tagEnd = xml.find('>', start);
-            if (tagEnd == std::string_view::npos)
-                break;
-            const std::string_view tag = xml.substr(start + 1, tagEnd - start - 1);
-            const std::string_view kind = tag.substr(0, tag.find_first_of(" \t\r\n/"));
-            const std::string_view name = Attribute(tag, "Name");
-            if (name.empty() || kNotNodes.contains(kind) || m_nodes.contains(name))
-                continue;
-            const size_t bodyEnd = tag.ends_with('/') ? tagEnd : xml.find("</" + std::string(kind), tagEnd);
-            m_nodes[name] = {kind, xml.substr(tagEnd + 1, std::min(bodyEnd, xml.size()) - tagEnd - 1)};
-        }
-    }
-
-    /// The node and every node that a value written to it reaches, each with the kind of its declaration.
-    std::map<std::string_view, std::string_view> Way(std::string_view name) const
-    {
-        // A command's value comes from its pCommandValue.
-        static const std::vector<std::string_view> kLinks = {"pValue",        "pValueCopy", "pValueIndexed",
-                                                             "pValueDefault", "pPort",      "pCommandValue"};
-        return Walk(name, kLinks);
-    }
-
-    /// Whether the way of a value written to the node passes a formula: a converter or a swiss knife.
-    bool HasFormula(std::string_view name) const { return !Computing(name).empty(); }
-
-    /// The formulas of those nodes, their markup undone.
-    std::vector<std::string> Formulas(std::string_view name) const
-    {
-        std::vector<std::string> formulas;
-        for (const std::string_view body : Computing(name))
-            for (const std::string_view element : {"Formula", "FormulaTo", "FormulaFrom", "Expression"})
-                for (const std::string_view text : Contents(body, element))
-                    formulas.push_back(Unmarked(text));
-        return formulas;
-    }
-
-private:
-    struct Declaration
-    {
-        std::string_view kind, body;
-    };
-
-    /// The bodies of the nodes on the way, but for its port, that compute.
-    std::vector<std::string_view> Computing(std::string_view name) const
-    {
-        static const std::vector<std::string_view> kLinks = {"pValue", "pValueCopy", "pValueIndexed", "pValueDefault",
-                                                             "pCommandValue"};
-        static const std::set<std::string_view> kComputing = {"Converter", "IntConverter", "SwissKnife",
-                                                              "IntSwissKnife"};
-        std::vector<std::string_view> bodies;
-        for (const auto& [node, kind] : Walk(name, kLinks))
-            if (kComputing.contains(kind))
-                bodies.push_back(m_nodes.find(node)->second.body);
-        return bodies;
-    }
-
-    std::map<std::string_view, std::string_view> Walk(std::string_view name,
-                                                      const std::vector<std::string_view>& links) const
-    {
-        std::map<std::string_view, std::string_view> way;
-        std::vector<std::string_view> open = {name};
-        while (!open.empty())
-        {
-            const std::string_view next = open.back();
-            open.pop_back();
-            const auto found = m_nodes.find(next);
-            if (!way.emplace(next, found == m_nodes.end() ? "" : found->second.kind).second || found == m_nodes.end())
-                continue;
-            for (const std::string_view link : links)
-                for (const std::string_view target : Contents(found->second.body, link))
-                    open.push_back(Trimmed(target));
-        }
-        return way;
-    }
-
-    /// What each `element` in `body` holds, up to its closing tag.
-    static std::vector<std::string_view> Contents(std::string_view body, std::string_view element)
-    {
-        std::vector<std::string_view> contents;
-        const std::string opening = '<' + std::string(element);
-        const std::string closing = "</" + std::string(element);
-        for (size_t at = body.find(opening); at != std::string_view::npos; at = body.find(opening, at + 1))
-        {
-            const size_t contentStart = body.find('>', at);
-            const std::string_view tag = body.substr(at + 1, contentStart - at - 1);
-            if (contentStart == std::string_view::npos || tag.substr(0, tag.find(' ')) != element)
-                continue; // A longer tag that begins alike.
-            const size_t contentEnd = body.find(closing, contentStart);
-            contents.push_back(body.substr(contentStart + 1, contentEnd - contentStart - 1));
-        }
-        return contents;
-    }
-
-    /// A formula's text without CDATA marks and with its entities replaced.
-    static std::string Unmarked(std::string_view text)
-    {
-        static const std::pair<std::string_view, std::string_view> kMarks[] = {
-            {"<![CDATA[", ""}, {"]]>", ""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
-        std::string plain(text);
-        for (const auto& [mark, replacement] : kMarks)
-            for (size_t at = plain.find(mark); at != std::string::npos; at = plain.find(mark, at + replacement.size()))
-                plain.replace(at, mark.size(), replacement);
-        return plain;
-    }
-
-    static std::string_view Attribute(std::string_view tag, std::string_view attribute)
-    {
-        for (const char quote : {'"', '\''})
-        {
-            const std::string opening = ' ' + std::string(attribute) + '=' + quote;
-            if (const size_t start = tag.find(opening); start != std::string_view::npos)
-            {
-                const size_t value = start + opening.size();
-                return tag.substr(value, tag.find(quote, value) - value);
-            }
-        }
-        return {};
-    }
-
-    static std::string_view Trimmed(std::string_view text)
-    {
-        const size_t first = text.find_first_not_of(" \t\r\n");
-        if (first == std::string_view::npos)
-            return {};
-        return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-    }
-
-    std::map<std::string_view, Declaration, std::less<>> m_nodes;
-};
-
-/// The words of `text` that stand for a "#" of `pattern`, where `text` has its form word by word: "#" stands for any
-/// one word, "#," for one that ends in a comma (kept without it), and a last "*" for whatever follows.
-std::optional<std::vector<std::string_view>> Captures(std::string_view text, std::string_view pattern)
-{
-    const auto next = [](std::string_view& words) {
-        const size_t end = words.find(' ');
-        const std::string_view word = words.substr(0, end);
-        words = end == std::string_view::npos ? std::string_view() : words.substr(end + 1);
-        return word;
-    };
-    std::vector<std::string_view> captures;
-    while (!pattern.empty())
-    {
-        const std::string_view wanted = next(pattern);
-        if (wanted == "*")
-            return captures;
-        if (text.empty())
-            return std::nullopt;
-        const std::string_view word = next(text);
-        if (wanted == "#" && word.find(',') == std::string_view::npos)
-            captures.push_back(word);
-        else if (wanted == "#," && word.ends_with(','))
-            captures.push_back(word.substr(0, word.size() - 1));
-        else if (word != wanted)
-            return std::nullopt;
-    }
-    return text.empty() ? std::optional(captures) : std::nullopt;
-}
-
-/// A number as the node map prints it: whole where it reads as a 64-bit integer, and a double otherwise.
-struct SNumber
-{
-    bool whole = true;
-    int64_t integer = 0;
-    double real = 0;
-
-    double Real() const { return whole ? static_cast<double>(integer) : real; }
-};
-
-std::optional<SNumber> NumberIn(std::string_view word)
-{
-    const char* const end = word.data() + word.size();
-    SNumber number;
-    if (const auto result = std::from_chars(word.data(), end, number.integer);
-        result.ec == std::errc() && result.ptr == end)
-        return number;
-    number.whole = false;
-    const auto result = std::from_chars(word.data(), end, number.real);
-    return result.ec == std::errc() && result.ptr == end ? std::optional(number) : std::nullopt;
-}
-
-/// The numbers that stand for the "#" of `pattern` in `text`.
-std::optional<std::vector<SNumber>> NumbersIn(std::string_view text, std::string_view pattern)
-{
-    const auto words = Captures(text, pattern);
-    if (!words)
-        return std::nullopt;
-    std::vector<SNumber> numbers;
-    for (const std::string_view word : *words)
-        if (const auto number = NumberIn(word))
-            numbers.push_back(*number);
-        else
-            return std::nullopt;
-    return numbers;
-}
-
-/// Exact, where a double cannot hold every integer.
-std::partial_ordering Compare(const SNumber& left, const SNumber& right)
-{
-    if (left.whole == right.whole)
-        return left.whole ? left.integer <=> right.integer : left.real <=> right.real;
-    if (!left.whole)
-        return 0 <=> Compare(right, left);
-    if (std::isnan(right.real))
-        return std::partial_ordering::unordered;
-    if (right.real >= kTwoToThe63)
-        return std::partial_ordering::less;
-    if (right.real < -kTwoToThe63)
-        return std::partial_ordering::greater;
-    const double whole = std::trunc(right.real);
-    const auto truncated = static_cast<int64_t>(whole);
-    return left.integer != truncated ? left.integer <=> truncated : 0.0 <=> right.real - whole;
-}
-
-/// Whether `value` lies outside the range from `min` to `max`: below, above, or not a number at all.
-bool IsOutside(const SNumber& value, const SNumber& min, const SNumber& max)
-{
-    return (!value.whole && std::isnan(value.real)) || Compare(value, min) < 0 || Compare(value, max) > 0;
-}
-
-/// Whether `value` lies off the steps of `increment` from `min`, either way.
-bool IsOffTheSteps(const SNumber& value, const SNumber& min, const SNumber& increment)
-{
-    if (value.whole && min.whole && increment.whole)
-    {
-        if (increment.integer <= 1)
-            return false;
-        const auto from = static_cast<uint64_t>(min.integer);
-        const auto to = static_cast<uint64_t>(value.integer);
-        const uint64_t distance = value.integer >= min.integer ? to - from : from - to;
-        return distance % static_cast<uint64_t>(increment.integer) != 0;
-    }
-    const double step = increment.Real();
-    const double distance = value.Real() - min.Real();
-    return step > 0 && std::isfinite(step) && std::isfinite(distance) && std::fmod(distance, step) != 0;
-}
-
-/// Whether a 64-bit integer cannot hold `value`: it holds -2^63 to 2^63 - 1.
-bool IsBeyondInteger(const SNumber& value)
-{
-    return !value.whole && !(value.real >= -kTwoToThe63 && value.real < kTwoToThe63);
-}
-
-/// Whether a single-precision float cannot hold `value`, which it can where it is infinite.
-bool IsBeyondSingle(const SNumber& value)
-{
-    return std::isfinite(value.Real()) && std::abs(value.Real()) > std::numeric_limits<float>::max();
-}
-
-/// What a judge knows of a value's way.
-struct SWay
-{
-    std::map<std::string_view, std::string_view> nodes; ///< Each with the kind of its declaration.
-    std::vector<std::string> formulas;                  ///< Of the converters and swiss knives on it.
-};
-
-/// How a refusal stands to the rule of a verified write.
-enum class ERefusal : uint8_t
-{
-    Explained,  ///< A node on the way names its access, its range, its increment, its error or its port.
-    NoResult,   ///< A formula on the way has no result for the value, as the description says.
-    Unexplained ///< Anything else.
-};
-
-/// Whether a formula on the way has an operator whose text holds one of `operators`.
-bool HasOperator(const SWay& way, std::initializer_list<std::string_view> operators)
-{
-    return std::any_of(way.formulas.begin(), way.formulas.end(), [&](const std::string& formula) {
-        return std::any_of(operators.begin(), operators.end(),
-                           [&](std::string_view op) { return formula.find(op) != std::string::npos; });
-    });
-}
-
-/// What the arithmetic of a formula says names no node: over memory that holds anything, a variable may give a shift
-/// by thousands of bits or a division by zero. Such a refusal is tied to the way as far as its text allows: to an
-/// operator of that kind in a formula on the way, and to numbers that have no result.
-std::optional<ERefusal> JudgeArithmetic(std::string_view refusal, const SWay& way)
-{
-    const auto verdict = [](bool hasNoResult) { return hasNoResult ? ERefusal::NoResult : ERefusal::Unexplained; };
-    if (Captures(refusal, "Division by zero in a formula"))
-        return verdict(HasOperator(way, {"/", "%", "**"}));
-    if (const auto count = NumbersIn(refusal, "Shift by # bits in a formula"))
-        return verdict(HasOperator(way, {"<<", ">>"}) &&
-                       (Compare((*count)[0], {}) < 0 || Compare((*count)[0], {true, 63}) > 0));
-    if (const auto value = NumbersIn(refusal, "# does not fit an integer"))
-        return verdict(!way.formulas.empty() && IsBeyondInteger((*value)[0]));
-    if (refusal.ends_with(" in a formula") || refusal.ends_with(" does not fit an integer"))
-        return ERefusal::Unexplained;
-    return std::nullopt;
-}
-
-ERefusal Judge(std::string_view refusal, const SWay& way)
-{
-    if (const auto judged = JudgeArithmetic(refusal, way))
-        return *judged;
-
-    constexpr std::string_view kPrefix = "Node \"";
-    const size_t nameEnd = refusal.find("\" ", kPrefix.size());
-    if (!refusal.starts_with(kPrefix) || nameEnd == std::string_view::npos)
-        return ERefusal::Unexplained;
-    const auto node = way.nodes.find(refusal.substr(kPrefix.size(), nameEnd - kPrefix.size()));
-    if (node == way.nodes.end())
-        return ERefusal::Unexplained;
-    const std::string_view reason = refusal.substr(nameEnd + 2);
-    const auto verdict = [](bool excludes) { return excludes ? ERefusal::Explained : ERefusal::Unexplained; };
-
-    // Where a node's range or increment, or what it can hold, excludes the value that reached it.
-    if (const auto numbers = NumbersIn(reason, "takes values from # to #, not #"))
-        return verdict(IsOutside((*numbers)[2], (*numbers)[0], (*numbers)[1]));
-    if (const auto numbers = NumbersIn(reason, "takes values in steps of # from #, not #"))
-        return verdict(IsOffTheSteps((*numbers)[2], (*numbers)[1], (*numbers)[0]));
-    if (const auto numbers = NumbersIn(reason, "cannot hold #"))
-        return verdict(node->second == "FloatReg" ? IsBeyondSingle((*numbers)[0]) : IsBeyondInteger((*numbers)[0]));
-
-    // Where its access excludes the value, where it reports the device's error, or where its port is not connected.
-    static const std::string_view kReasons[] = {
-        "is not writable",        "has no entry *",      "does not offer the entry # at present",
-        "has no available entry", "reports the error *", "is not connected",
-    };
-    return verdict(std::any_of(std::begin(kReasons), std::end(kReasons),
-                               [&](std::string_view form) { return Captures(reason, form).has_value(); }));
 }
 
 /// Loads `xml` over memory of that pattern, with every port of the device connected.
@@ -731,14 +398,14 @@ private:
             if (!Attempt(*node, "the range", [&] { trials = TrialsOf(*node); }))
                 continue;
             const std::string name = node->GetName();
-            const SWay way = {declarations.Way(name), declarations.Formulas(name)};
+            const Way way = declarations.WayOf(name);
             const bool throughFormula = declarations.HasFormula(name);
             for (const Trial& trial : trials)
                 CheckWrite(*node, trial, way, throughFormula);
         }
     }
 
-    void CheckWrite(INode& node, const Trial& trial, const SWay& way, bool throughFormula)
+    void CheckWrite(INode& node, const Trial& trial, const Way& way, bool throughFormula)
     {
         bool writable = false;
         if (!Attempt(node, "the access mode", [&] { writable = IsWritable(node.GetAccessMode()); }) || !writable)

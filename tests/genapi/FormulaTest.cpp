@@ -81,6 +81,60 @@ TEST(Formula, AFaultyOneFailsAlone)
     }
 }
 
+TEST(Formula, AFailureNamesTheNodeWhoseFormulaItIs)
+{
+    // A page register that holds 295, from which nodes of several kinds place a register or convert a value, on reads
+    // and writes alike. A failure in a variable that is itself calculated keeps the variable's name.
+    const std::string nodes =
+        Node("IntReg", "Page", At(0)) + Node("Float", "Vast", Tag("Value", "1e300")) +
+        Node("IntSwissKnife", "PageAddress", Variable("P", "Page") + Formula("0x1000 + (1 << P)")) +
+        Node("IntSwissKnife", "Quotient", Variable("P", "Page") + Formula("P / (P - 295)")) +
+        Node("IntSwissKnife", "Length", Variable("P", "Page") + Formula("(P - 294) * 1e300")) +
+        Node("IntSwissKnife", "Whole", Variable("V", "Vast") + Formula("V")) +
+        Node("IntSwissKnife", "Outer", Variable("A", "PageAddress") + Formula("A + 1")) +
+        Node("IntReg", "Placed", Tag("pAddress", "PageAddress") + At(0)) +
+        Node("IntReg", "Nested",
+             At(0) + Node("IntSwissKnife", "NestedAddress", Variable("P", "Page") + Formula("P >> P"))) +
+        Node("IntReg", "Indexed", At(0) + R"(<pIndex Offset="4">Quotient</pIndex>)") +
+        Node("StringReg", "Text", At(0) + Tag("pLength", "Length")) +
+        Node("Register", "Bytes", At(0) + Tag("pLength", "Vast")) +
+        Node("Integer", "Selected",
+             Tag("pIndex", "Outer") + R"(<ValueIndexed Index="1">5</ValueIndexed>)" + Tag("Value", 0)) +
+        Node("IntConverter", "Shifted",
+             Variable("P", "Page") + Tag("FormulaTo", "FROM &lt;&lt; P") + Tag("FormulaFrom", "TO") +
+                 Tag("pValue", "Page")) +
+        Node("Converter", "Rate",
+             Variable("P", "Page") + Tag("FormulaTo", "FROM") + Tag("FormulaFrom", "1000 % (P - 295)") +
+                 Tag("pValue", "Page"));
+    CTestMap map(nodes);
+    map.port.Poke(0, 295);
+
+    const auto shift = [](const std::string& node) {
+        return "Node \"" + node + "\" has no result: Shift by 295 bits in a formula";
+    };
+    const std::string division = "has no result: Division by zero in a formula";
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] { map.Int("Placed").GetValue(); }, shift("PageAddress")},
+        {[&] { map.Int("Placed").SetValue(1); }, shift("PageAddress")},
+        {[&] { map.Int("Nested").SetValue(1); }, shift("NestedAddress")},
+        {[&] { map.Int("Indexed").GetValue(); }, "Node \"Quotient\" " + division},
+        {[&] { map.Text("Text"); }, "Node \"Length\" has no result: 1e+300 does not fit an integer"},
+        {[&] { map.Int("Whole").GetValue(); }, "Node \"Whole\" has no result: 1e+300 does not fit an integer"},
+        {[&] { map.Get<IRegister>("Bytes").GetLength(); },
+         "Node \"Bytes\" has no result: 1e+300 does not fit an integer"},
+        {[&] { map.Int("Outer").GetValue(); }, shift("PageAddress")},
+        {[&] { map.Int("Selected").SetValue(1); }, shift("PageAddress")},
+        {[&] { map.Int("Shifted").SetValue(1); }, shift("Shifted")},
+        {[&] { map.Float("Rate").GetValue(); }, "Node \"Rate\" " + division},
+    };
+    for (const auto& [work, failure] : cases)
+        EXPECT_EQ(FailureOf(work), failure);
+
+    // The ends of the page's range convert to no result, which leaves the rate's range open.
+    EXPECT_EQ(map.Float("Rate").GetMax(), kHuge);
+    EXPECT_EQ(map.port.writes, 0);
+}
+
 TEST(Converter, TakesItsRangeFromTargetAndSlope)
 {
     struct Case

@@ -60,12 +60,33 @@ inline std::string Repeated(const std::string& text, int count)
     return all;
 }
 
+/// A description of these nodes and of the port that their registers use.
+inline std::string Description(const std::string& nodes)
+{
+    return Tag("RegisterDescription", Node("Port", "Device") + nodes);
+}
+
+/// The text of what `work` throws of a node map's failures; empty where it succeeds.
+template <class Work>
+std::string FailureOf(Work&& work)
+{
+    try
+    {
+        work();
+    }
+    catch (const GenICam::GenericException& failure)
+    {
+        return failure.what();
+    }
+    return {};
+}
+
 class CTestMap
 {
 public:
     explicit CTestMap(const std::string& nodes)
     {
-        ref._LoadXMLFromString(Tag("RegisterDescription", Node("Port", "Device") + nodes));
+        ref._LoadXMLFromString(Description(nodes));
         ref._Connect(&port, "Device");
     }
 

@@ -1,0 +1,104 @@
+#include "tests/genapi/NodeMapFixture.h"
+#include "tests/genapi/Refusals.h"
+
+namespace
+{
+using namespace Refusals;
+
+// A data register that a page register places, as on the data flash of many cameras, and a gain whose error node reads
+// a code that is none of its entries, as junk in the registers gives.
+const std::string kNodes =
+    Node("IntReg", "Page", At(0)) +
+    Node("IntSwissKnife", "PageAddress", Variable("P", "Page") + Formula("0x1000 + (0x100 << P)")) +
+    Node("IntReg", "Data", At(0) + Tag("pAddress", "PageAddress")) + Node("IntReg", "Code", At(8)) +
+    Node("Enumeration", "GainError", Entry("None", 0) + Entry("TooHigh", 0x10) + Tag("pValue", "Code")) +
+    Node("Integer", "Gain", Tag("pValue", "Raw") + Tag("pError", "GainError")) + Node("IntReg", "Raw", At(4));
+
+struct SJudged
+{
+    std::string refusal;
+    ERefusal verdict;
+};
+
+/// Writes 1 to the node with the page at 295 and the error code at 40448, and judges the refusal.
+SJudged WriteOne(const std::string& name)
+{
+    CTestMap map(kNodes);
+    map.port.Poke(0, 295);
+    map.port.Poke(8, 40448);
+    const std::string refusal = FailureOf([&] { map.Int(name).SetValue(1); });
+    const std::string xml = Description(kNodes);
+    return {refusal, Judge(refusal, CDeclarations(xml).WayOf(name))};
+}
+
+TEST(Refusal, OfANodeThatPlacesTheValueOrReportsItsErrorIsExplained)
+{
+    const SJudged placed = WriteOne("Data");
+    EXPECT_EQ(placed.refusal, "Node \"PageAddress\" has no result: Shift by 295 bits in a formula");
+    EXPECT_EQ(placed.verdict, ERefusal::NoResult);
+
+    const SJudged reported = WriteOne("Gain");
+    EXPECT_EQ(reported.refusal, "Node \"GainError\" holds 40448, which is none of its entries");
+    EXPECT_EQ(reported.verdict, ERefusal::Explained);
+}
+
+TEST(Refusal, WithoutANodeOnTheWayOrAReasonThatHoldsIsUnexplained)
+{
+    const std::string xml = Description(kNodes);
+    const CDeclarations declarations(xml);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Data", "Shift by 295 bits in a formula"},
+        {"Data", "Something went wrong"},
+        {"Page", "Node \"PageAddress\" has no result: Shift by 295 bits in a formula"},
+        {"Data", "Node \"PageAddress\" has no result: Shift by 63 bits in a formula"},
+        {"Data", "Node \"PageAddress\" has no result: Division by zero in a formula"},
+        {"Data", "Node \"PageAddress\" has no result: 1e+18 does not fit an integer"},
+        {"Data", "Node \"PageAddress\" has no result"},
+        {"Gain", "Node \"GainError\" holds 16, which is none of its entries"},
+        {"Gain", "Node \"GainError\" has no value"},
+        {"Gain", "Node \"Raw\" holds 40448, which is none of its entries"},
+        {"Data", "Node \"GainError\" holds 40448, which is none of its entries"},
+    };
+    for (const auto& [written, refusal] : cases)
+        EXPECT_EQ(Judge(refusal, declarations.WayOf(written)), ERefusal::Unexplained) << written << ": " << refusal;
+}
+
+TEST(Refusal, WayHoldsEveryNodeThatAWriteReadsOrWrites)
+{
+    const std::string nodes =
+        Node("Integer", "Written",
+             Tag("pValue", "Converted") + Tag("pIsAvailable", "Available") + Tag("pMax", "Top") +
+                 Tag("pError", "Error") + Tag("pInvalidator", "Stale") + Tag("pSelected", "Selected")) +
+        Node("IntConverter", "Converted",
+             Variable("V", "Variable") + Tag("FormulaTo", "FROM") + Tag("FormulaFrom", "TO") +
+                 Tag("pValue", "Register")) +
+        Node("IntReg", "Register",
+             Tag("pAddress", "Address") + Node("IntSwissKnife", "Nested", Variable("N", "NestedVariable")) +
+                 R"(<pIndex pOffset="Offset">Index</pIndex>)" + Tag("pLength", "Length") + Tag("pPort", "Device")) +
+        Node("Enumeration", "Error", Entry("None", 0, Tag("pIsAvailable", "EntryAvailable")) + Tag("pValue", "Code")) +
+        R"(<StructReg Comment="Fields">)" + Tag("pAddress", "Shared") + Tag("pPort", "Device") +
+        Node("StructEntry", "Field", Tag("Bit", 0)) + "</StructReg>";
+    const std::string xml = Description(nodes);
+    const CDeclarations declarations(xml);
+
+    const Way way = declarations.WayOf("Written");
+    std::vector<std::string> reached;
+    std::vector<std::string> errors;
+    for (const auto& [name, node] : way)
+    {
+        reached.emplace_back(name);
+        if (node.isError)
+            errors.emplace_back(name);
+    }
+    EXPECT_THAT(reached,
+                testing::UnorderedElementsAre("Written", "Converted", "Variable", "Register", "Address", "Nested",
+                                              "NestedVariable", "Index", "Offset", "Length", "Device", "Available",
+                                              "Top", "Error", "EntryAvailable", "Code"));
+    EXPECT_THAT(errors, testing::ElementsAre("Error"));
+    EXPECT_EQ(way.at("Nested").kind, "IntSwissKnife");
+    EXPECT_THAT(declarations.WayOf("Field"), testing::Contains(testing::Key("Shared")));
+
+    EXPECT_TRUE(declarations.HasFormula("Written"));
+    EXPECT_FALSE(declarations.HasFormula("Register"));
+}
+} // namespace
