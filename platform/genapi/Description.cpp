@@ -279,7 +279,21 @@ private:
         {
             m_allowance.Spend(1);
             if (const ETag tag = kTags.Of(m_element); tag != ETag::Unknown)
-                m_node->Take(tag, *this);
+                TakeNamed(tag);
+        }
+    }
+
+    /// A number of the element that the node cannot use, such as a float beyond 64 bits where it takes a whole
+    /// number, is refused in the node's name.
+    void TakeNamed(ETag tag)
+    {
+        try
+        {
+            m_node->Take(tag, *this);
+        }
+        catch (const CArithmeticException& failure)
+        {
+            Refuse(failure.what());
         }
     }
 

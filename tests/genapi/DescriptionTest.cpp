@@ -112,6 +112,20 @@ TEST(HostileDescription, IsRefusedAtLoad)
         EXPECT_THROW(CTestMap{nodes}, RuntimeException) << what;
 }
 
+TEST(HostileDescription, NumberBeyondAWholeOneIsRefusedInTheNameOfItsNode)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Node \"A\" has an invalid Address: \"1e+30 does not fit an integer\"",
+         Node("IntReg", "A", Tag("Address", "1e30") + Tag("Length", 4) + Tag("pPort", "Device"))},
+        {"Node \"A\" has an invalid OnValue: \"1e+30 does not fit an integer\"",
+         Node("Boolean", "A", Tag("Value", 0) + Tag("OnValue", "1e30"))},
+        {"Node \"EnumEntry_A_E\" has an invalid Value: \"-1e+30 does not fit an integer\"",
+         Node("Enumeration", "A", Node("EnumEntry", "E", Tag("Value", "-1e30")) + Tag("Value", 0))},
+    };
+    for (const auto& [failure, nodes] : cases)
+        EXPECT_EQ(FailureOf([&] { CTestMap{nodes}; }), failure);
+}
+
 TEST(HostileDescription, FailsAtAccessWithoutTouchingTheDevice)
 {
     const std::pair<const char*, std::string> cases[] = {

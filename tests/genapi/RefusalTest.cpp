@@ -58,6 +58,10 @@ TEST(Refusal, WithoutANodeOnTheWayOrAReasonThatHoldsIsUnexplained)
         {"Gain", "Node \"GainError\" has no value"},
         {"Gain", "Node \"Raw\" holds 40448, which is none of its entries"},
         {"Data", "Node \"GainError\" holds 40448, which is none of its entries"},
+        // A node that the write only reads cannot refuse the value, nor can the one written say that it is unreadable.
+        {"Data", "Node \"PageAddress\" is not writable"},
+        {"Gain", "Node \"GainError\" takes values from 0 to 16, not 40448"},
+        {"Gain", "Node \"Gain\" is not readable"},
     };
     for (const auto& [written, refusal] : cases)
         EXPECT_EQ(Judge(refusal, declarations.WayOf(written)), ERefusal::Unexplained) << written << ": " << refusal;
@@ -77,28 +81,51 @@ TEST(Refusal, WayHoldsEveryNodeThatAWriteReadsOrWrites)
                  R"(<pIndex pOffset="Offset">Index</pIndex>)" + Tag("pLength", "Length") + Tag("pPort", "Device")) +
         Node("Enumeration", "Error", Entry("None", 0, Tag("pIsAvailable", "EntryAvailable")) + Tag("pValue", "Code")) +
         R"(<StructReg Comment="Fields">)" + Tag("pAddress", "Shared") + Tag("pPort", "Device") +
-        Node("StructEntry", "Field", Tag("Bit", 0)) + "</StructReg>";
+        Node("StructEntry", "Field", Tag("Bit", 0)) +
+        Node("StructEntry", "Sibling", Tag("pIsAvailable", "SiblingAvailable") + Tag("Bit", 1)) + "</StructReg>";
     const std::string xml = Description(nodes);
     const CDeclarations declarations(xml);
 
     const Way way = declarations.WayOf("Written");
     std::vector<std::string> reached;
-    std::vector<std::string> errors;
+    std::vector<std::string> written;
     for (const auto& [name, node] : way)
     {
         reached.emplace_back(name);
-        if (node.isError)
-            errors.emplace_back(name);
+        if (node.isWritten)
+            written.emplace_back(name);
     }
     EXPECT_THAT(reached,
                 testing::UnorderedElementsAre("Written", "Converted", "Variable", "Register", "Address", "Nested",
                                               "NestedVariable", "Index", "Offset", "Length", "Device", "Available",
                                               "Top", "Error", "EntryAvailable", "Code"));
-    EXPECT_THAT(errors, testing::ElementsAre("Error"));
+    EXPECT_THAT(written, testing::UnorderedElementsAre("Written", "Converted", "Register", "Device"));
     EXPECT_EQ(way.at("Nested").kind, "IntSwissKnife");
     EXPECT_THAT(declarations.WayOf("Field"), testing::Contains(testing::Key("Shared")));
+    EXPECT_THAT(declarations.WayOf("Field"), testing::Not(testing::Contains(testing::Key("SiblingAvailable"))));
 
     EXPECT_TRUE(declarations.HasFormula("Written"));
     EXPECT_FALSE(declarations.HasFormula("Register"));
+}
+TEST(Refusal, IsJudgedByEachNodeThatBearsTheName)
+{
+    // Each register has a knife of its own under one name, and a value read on the way comes from a choice.
+    const std::string nodes =
+        Node("IntReg", "First", At(0) + Node("IntSwissKnife", "Place", Variable("P", "Page") + Formula("P + 4"))) +
+        Node("IntReg", "Second", At(0) + Node("IntSwissKnife", "Place", Variable("P", "Page") + Formula("1 << P"))) +
+        Node("IntReg", "Page", At(0)) +
+        Node("Enumeration", "Mode", Entry("Slow", 0) + Entry("Fast", 1) + Tag("pValue", "Page")) +
+        Node("IntSwissKnife", "Scale", Variable("M", "Mode") + Formula("M * 2")) +
+        Node("Integer", "Scaled", Tag("pValue", "Second") + Tag("pMax", "Scale"));
+    const std::string xml = Description(nodes);
+    const CDeclarations declarations(xml);
+    const std::tuple<const char*, const char*, ERefusal> cases[] = {
+        {"Second", "Node \"Place\" has no result: Shift by 295 bits in a formula", ERefusal::NoResult},
+        {"Scaled", "Node \"Mode\" holds 40448, which is none of its entries", ERefusal::Explained},
+        {"Scaled", "Node \"Mode\" holds 1, which is none of its entries", ERefusal::Unexplained},
+        {"Scaled", "Node \"Scale\" is not readable", ERefusal::Explained},
+    };
+    for (const auto& [written, refusal, verdict] : cases)
+        EXPECT_EQ(Judge(refusal, declarations.WayOf(written)), verdict) << written << ": " << refusal;
 }
 } // namespace

@@ -25,6 +25,9 @@ const std::vector<std::string_view> kWayLinks = {
 /// The links along which the value itself goes, but for the port.
 const std::vector<std::string_view> kValueLinks = {"pValue", "pValueCopy", "pValueIndexed", "pValueDefault",
                                                    "pCommandValue"};
+/// The same with the port, where a register's value goes.
+const std::vector<std::string_view> kWrittenLinks = {"pValue",        "pValueCopy",    "pValueIndexed",
+                                                     "pValueDefault", "pCommandValue", "pPort"};
 
 /// The nodes that calculate with formulas.
 const std::set<std::string_view> kComputing = {"Converter", "IntConverter", "SwissKnife", "IntSwissKnife"};
@@ -229,12 +232,14 @@ std::optional<int64_t> WholeIn(std::string_view text)
 /// Whether one of the node's entries has the value.
 bool IsEntryOf(const SReached& node, const SNumber& value)
 {
-    const auto elements = Elements(node.body, "EnumEntry");
-    return std::any_of(elements.begin(), elements.end(), [&](const SElement& entry) {
-        const auto given = Elements(entry.content, "Value");
-        return std::any_of(given.begin(), given.end(), [&](const SElement& number) {
-            const auto whole = WholeIn(number.content);
-            return whole && Compare(value, {true, *whole}) == 0;
+    return std::any_of(node.bodies.begin(), node.bodies.end(), [&](std::string_view body) {
+        const auto elements = Elements(body, "EnumEntry");
+        return std::any_of(elements.begin(), elements.end(), [&](const SElement& entry) {
+            const auto given = Elements(entry.content, "Value");
+            return std::any_of(given.begin(), given.end(), [&](const SElement& number) {
+                const auto whole = WholeIn(number.content);
+                return whole && Compare(value, {true, *whole}) == 0;
+            });
         });
     });
 }
@@ -244,18 +249,20 @@ bool HasOperator(const SReached& node, std::initializer_list<std::string_view> o
 {
     if (!kComputing.contains(node.kind))
         return false;
-    for (const std::string_view element : {"Formula", "FormulaTo", "FormulaFrom", "Expression"})
-        for (const SElement& formula : Elements(node.body, element))
-            if (const std::string text = Unmarked(formula.content);
-                std::any_of(operators.begin(), operators.end(),
-                            [&](std::string_view op) { return text.find(op) != std::string::npos; }))
-                return true;
+    for (const std::string_view body : node.bodies)
+        for (const std::string_view element : {"Formula", "FormulaTo", "FormulaFrom", "Expression"})
+            for (const SElement& formula : Elements(body, element))
+                if (const std::string text = Unmarked(formula.content);
+                    std::any_of(operators.begin(), operators.end(),
+                                [&](std::string_view op) { return text.find(op) != std::string::npos; }))
+                    return true;
     return false;
 }
 
 /// A calculation of the node's own that has no result: over memory that holds anything, a variable may give a shift by
-/// thousands of bits, a division by zero or a value beyond 64 bits. A formula of the node has to have an operator of
-/// that kind, and the numbers given have to have no result.
+/// thousands of bits, a division by zero or a value beyond 64 bits. For a shift or a division, a formula of the node
+/// has to have an operator of that kind; a value beyond 64 bits may also come from a node that takes a whole number
+/// of a float. The numbers given have to have no result.
 ERefusal JudgeCalculation(std::string_view calculation, const SReached& node)
 {
     const auto verdict = [](bool hasNoResult) { return hasNoResult ? ERefusal::NoResult : ERefusal::Unexplained; };
@@ -269,14 +276,13 @@ ERefusal JudgeCalculation(std::string_view calculation, const SReached& node)
     return ERefusal::Unexplained;
 }
 
-/// Whether an error node says that it cannot be read, where it gives numbers with one that it cannot hold.
+/// Whether a node that the write reads, such as its error node, says why it cannot be read: it holds a value that is
+/// none of its entries, its port is not connected, or, where the value does not go to it, it is not readable now.
 bool CannotBeRead(std::string_view reason, const SReached& node)
 {
     if (const auto held = NumbersIn(reason, "holds #, which is none of its entries"))
-        return !IsEntryOf(node, (*held)[0]);
-    if (const auto held = NumbersIn(reason, "holds #, which is neither # nor #"))
-        return Compare((*held)[0], (*held)[1]) != 0 && Compare((*held)[0], (*held)[2]) != 0;
-    return Captures(reason, "is not readable").has_value();
+        return node.kind == "Enumeration" && !IsEntryOf(node, (*held)[0]);
+    return Captures(reason, "is not connected") || (!node.isWritten && Captures(reason, "is not readable"));
 }
 } // namespace
 
@@ -288,7 +294,7 @@ CDeclarations::CDeclarations(std::string_view xml)
         const size_t bodyEnd = tag.ends_with('/') ? tagEnd : xml.find("</" + std::string(kind), tagEnd);
         return xml.substr(tagEnd + 1, std::min(bodyEnd, xml.size()) - tagEnd - 1);
     };
-    std::string_view structure; // The last StructReg, whose elements its entries share.
+    std::string_view structure; // The own elements of the last StructReg, which its entries share.
     size_t structureEnd = 0;
     for (size_t start = xml.find('<'); start != std::string_view::npos; start = xml.find('<', start + 1))
     {
@@ -299,17 +305,20 @@ CDeclarations::CDeclarations(std::string_view xml)
         const std::string_view kind = tag.substr(0, tag.find_first_of(" \t\r\n/"));
         if (kind == "StructReg")
         {
-            structure = bodyOf(tag, kind, tagEnd);
-            structureEnd = tagEnd + 1 + structure.size();
+            const std::string_view whole = bodyOf(tag, kind, tagEnd);
+            structureEnd = tagEnd + 1 + whole.size();
+            structure = whole.substr(0, whole.find("<StructEntry"));
         }
         const std::string_view name = Attribute(tag, "Name");
-        if (name.empty() || kNotNodes.contains(kind) || m_nodes.contains(name))
+        if (name.empty() || kNotNodes.contains(kind))
             continue;
 
-        Declaration& declaration = m_nodes[name];
-        declaration = {kind, bodyOf(tag, kind, tagEnd), {}};
+        // A name that is declared again, as that of a node nested in another node, stands for each declaration.
+        Declaration& declaration = m_nodes.try_emplace(name, Declaration{kind, {}, {}}).first->second;
+        const std::string_view own = bodyOf(tag, kind, tagEnd);
+        declaration.bodies.push_back(own);
         const bool isShared = kind == "StructEntry" && start < structureEnd;
-        for (const std::string_view body : {declaration.body, isShared ? structure : std::string_view()})
+        for (const std::string_view body : {own, isShared ? structure : std::string_view()})
             for (const std::string_view element : kWayLinks)
                 for (const SElement& link : Elements(body, element))
                 {
@@ -323,7 +332,10 @@ CDeclarations::CDeclarations(std::string_view xml)
 
 Way CDeclarations::WayOf(std::string_view name) const
 {
-    return Walk(name, kWayLinks);
+    Way way = Walk(name, kWayLinks);
+    for (const auto& [written, ignored] : Walk(name, kWrittenLinks))
+        way.at(written).isWritten = true;
+    return way;
 }
 
 bool CDeclarations::HasFormula(std::string_view name) const
@@ -335,21 +347,20 @@ bool CDeclarations::HasFormula(std::string_view name) const
 Way CDeclarations::Walk(std::string_view name, const std::vector<std::string_view>& elements) const
 {
     Way way;
-    std::vector<std::pair<std::string_view, bool>> open = {{name, false}};
+    std::vector<std::string_view> open = {name};
     while (!open.empty())
     {
-        const auto [next, isError] = open.back();
+        const std::string_view next = open.back();
         open.pop_back();
         const auto found = m_nodes.find(next);
         const auto [reached, isNew] = way.try_emplace(next);
-        reached->second.isError |= isError;
         if (!isNew || found == m_nodes.end())
             continue;
         reached->second.kind = found->second.kind;
-        reached->second.body = found->second.body;
+        reached->second.bodies = found->second.bodies;
         for (const Link& link : found->second.links)
             if (std::find(elements.begin(), elements.end(), link.element) != elements.end())
-                open.emplace_back(link.target, link.element == "pError");
+                open.push_back(link.target);
     }
     return way;
 }
@@ -369,8 +380,11 @@ ERefusal Judge(std::string_view refusal, const Way& way)
         return JudgeCalculation(reason.substr(kNoResult.size()), node);
 
     const auto verdict = [](bool excludes) { return excludes ? ERefusal::Explained : ERefusal::Unexplained; };
-    if (node.isError && CannotBeRead(reason, node))
+    if (CannotBeRead(reason, node))
         return ERefusal::Explained;
+    // What remains is refused by a node for the value that reaches it.
+    if (!node.isWritten)
+        return ERefusal::Unexplained;
 
     // Where a node's range or increment, or what it can hold, excludes the value that reached it.
     if (const auto numbers = NumbersIn(reason, "takes values from # to #, not #"))
@@ -380,10 +394,10 @@ ERefusal Judge(std::string_view refusal, const Way& way)
     if (const auto numbers = NumbersIn(reason, "cannot hold #"))
         return verdict(node.kind == "FloatReg" ? IsBeyondSingle((*numbers)[0]) : IsBeyondInteger((*numbers)[0]));
 
-    // Where its access excludes the value, where it reports the device's error, or where its port is not connected.
+    // Where its access excludes the value, or where it reports the device's error.
     static const std::string_view kReasons[] = {
         "is not writable",        "has no entry *",      "does not offer the entry # at present",
-        "has no available entry", "reports the error *", "is not connected",
+        "has no available entry", "reports the error *",
     };
     return verdict(std::any_of(std::begin(kReasons), std::end(kReasons),
                                [&](std::string_view form) { return Captures(reason, form).has_value(); }));

@@ -15,8 +15,9 @@ namespace Refusals
 struct SReached
 {
     std::string_view kind; ///< The element that declares it.
-    std::string_view body; ///< What that element holds.
-    bool isError = false;  ///< Whether a pError on the way leads to it.
+    /// What the elements that declare it hold. A nested node's name may be declared again inside another node.
+    std::vector<std::string_view> bodies;
+    bool isWritten = false; ///< Whether the value goes to it, as it does to the ports of the registers it goes to.
 };
 
 /// What a judge knows of a value's way: each node on it, by name.
@@ -25,7 +26,10 @@ using Way = std::map<std::string_view, SReached, std::less<>>;
 /// How a refusal stands to the rule of a verified write.
 enum class ERefusal : uint8_t
 {
-    Explained,  ///< A node on the way names its access, its range, its increment, its error or its port.
+    /// A node that the value goes to names its access, its range, its increment, what it can hold, its entries or its
+    /// error; or a node that the write reads names its port, a value that is none of its entries, or that it cannot be
+    /// read.
+    Explained,
     NoResult,   ///< A node on the way names a calculation of its own that has no result for the value, and is listed.
     Unexplained ///< Anything else.
 };
@@ -41,7 +45,7 @@ public:
     /// goes (pValue, pValueCopy, pValueIndexed, pValueDefault, pCommandValue), to what places a register (pAddress,
     /// a nested IntSwissKnife, pIndex with its pOffset, pLength, pPort), to the variables of formulas, to what decides
     /// access (pIsImplemented, pIsAvailable, pIsLocked), to ranges (pMin, pMax, pInc) and to errors (pError), and on
-    /// from each of these.
+    /// from each of these. A StructEntry has the links of its StructReg's own elements besides.
     Way WayOf(std::string_view name) const;
 
     /// Whether a value written to the node passes a formula, a converter or a swiss knife, on its way to the device.
@@ -56,7 +60,8 @@ private:
 
     struct Declaration
     {
-        std::string_view kind, body;
+        std::string_view kind;
+        std::vector<std::string_view> bodies;
         std::vector<Link> links;
     };
 
