@@ -114,7 +114,8 @@ std::optional<CNumber> CConverter::Converted(COperation& operation, CNumber end)
     }
     catch (const CArithmeticException&)
     {
-        // A frame rate over a period whose register begins at zero has no greatest value, but can still be set.
+        // A frame rate over a period whose register begins at zero has no greatest value, but can still be set. So
+        // does an end that a variable of the formula gives no result for.
         return std::nullopt;
     }
 }
