@@ -36,6 +36,7 @@ public:
 
     /// The device's information as it stands, without asking the camera.
     const CQVDeviceInfo& GetKnownDeviceInfo() const { return objDeviceInfo; }
+    const QVSmartPtr<IQVDeviceInfoImpl>& GetKnownRecord() const { return objRecord; }
 
 private:
     /// Refuses a caller that runs on one of the threads that a close of the device waits for.

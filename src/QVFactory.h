@@ -89,12 +89,15 @@ private:
     InfoList __CreateKnownDeviceList(UpdateMode mode, uint32_t timeout);
     static void __UpdateGevLists(UpdateMode mode, uint32_t timeout);
     static void __RewrapErrors(const SourcePlace& place, const std::function<void()>& walk);
+    static bool __IsGevTL(const boost::shared_ptr<ITL>& tl);
     static ModuleList<ITL> __GetGevTLList();
     static ModuleList<ITL> __GetGenericTLList();
     void __AppendGevTLDevices(const ITL& tl, InfoList& out);
     void __AppendGenericTLDevices(const ITL& tl, InfoList& out);
     /// One record for each camera of a GigE Vision transport layer, from the first adapter that reaches it.
     static void __AppendWholeNetworkDevices(const ITL& tl, InfoList& seen, std::vector<Record>& records);
+    /// The interfaces whose devices the last update read; those of the others may be described as they were.
+    static ModuleList<IInterface> __GetCurrentInterfaces(const ITL& tl);
     static void __FillCommonDeviceInfo(const boost::shared_ptr<IDevice>& device, IQVDeviceInfoImpl& record);
     static void __FillGevDeviceInfo(const IDevice& device, const IInterface& iface, IQVDeviceInfoImpl& record);
     static bool __IsMACInList(const InfoList& list, const CQVDeviceInfo& info);
@@ -105,6 +108,9 @@ private:
                                             const SourcePlace& place);
     QVSmartPtr<IQVDevice> __OpenRecord(const Record& record, uint32_t accessMode, const SourcePlace& place);
     void __CheckIPNotOpened(const Orvesta::qvstring& strIP, const SourcePlace& place);
+    /// For a text that no known camera has: a camera that is open with it, and that the last search could not read, is
+    /// open all the same.
+    void __CheckTextNotOpened(RecordText text, const Orvesta::qvstring& argument, const SourcePlace& place);
     /// Null when no adapter reaches a camera at the address.
     QVSmartPtr<IQVDevice> __OpenBySearch(uint32_t ip, uint32_t accessMode, const SourcePlace& place);
     static void __Open(uint32_t accessMode, IDevice& device);

@@ -14,11 +14,6 @@
 namespace
 {
 
-bool IsGev(const boost::shared_ptr<ITL>& tl)
-{
-    return tl->GetTLInfo().tlType.value == kTLTypeGev;
-}
-
 bool CompareDeviceInfoByMAC(const CQVDeviceInfo& a, const CQVDeviceInfo& b)
 {
     return a.GetMAC() < b.GetMAC();
@@ -69,7 +64,7 @@ CQVFactory::InfoList CQVFactory::__CreateKnownDeviceList(UpdateMode mode, uint32
         for (const auto& tl : CTLManager::GetInstance()->GetTLList())
         {
             InfoList ofLayer;
-            if (IsGev(tl))
+            if (__IsGevTL(tl))
                 __AppendGevTLDevices(*tl, ofLayer);
             else
                 __AppendGenericTLDevices(*tl, ofLayer);
@@ -105,17 +100,22 @@ void CQVFactory::__RewrapErrors(const SourcePlace& place, const std::function<vo
     }
 }
 
+bool CQVFactory::__IsGevTL(const boost::shared_ptr<ITL>& tl)
+{
+    return tl->GetTLInfo().tlType.value == kTLTypeGev;
+}
+
 ModuleList<ITL> CQVFactory::__GetGevTLList()
 {
     ModuleList<ITL> tls = CTLManager::GetInstance()->GetTLList();
-    std::erase_if(tls, std::not_fn(IsGev));
+    std::erase_if(tls, std::not_fn(__IsGevTL));
     return tls;
 }
 
 ModuleList<ITL> CQVFactory::__GetGenericTLList()
 {
     ModuleList<ITL> tls = CTLManager::GetInstance()->GetTLList();
-    std::erase_if(tls, IsGev);
+    std::erase_if(tls, __IsGevTL);
     return tls;
 }
 
@@ -127,7 +127,7 @@ void CQVFactory::__AppendGevTLDevices(const ITL& tl, InfoList& out)
 
 void CQVFactory::__AppendGenericTLDevices(const ITL& tl, InfoList& out)
 {
-    for (const auto& iface : tl.GetInterfaceList())
+    for (const auto& iface : __GetCurrentInterfaces(tl))
     {
         for (const auto& device : iface->GetDeviceList())
         {
@@ -141,7 +141,7 @@ void CQVFactory::__AppendGenericTLDevices(const ITL& tl, InfoList& out)
 
 void CQVFactory::__AppendWholeNetworkDevices(const ITL& tl, InfoList& seen, std::vector<Record>& records)
 {
-    for (const auto& iface : tl.GetInterfaceList())
+    for (const auto& iface : __GetCurrentInterfaces(tl))
     {
         for (const auto& device : iface->GetDeviceList())
         {
@@ -155,6 +155,13 @@ void CQVFactory::__AppendWholeNetworkDevices(const ITL& tl, InfoList& seen, std:
             records.push_back(record);
         }
     }
+}
+
+ModuleList<IInterface> CQVFactory::__GetCurrentInterfaces(const ITL& tl)
+{
+    ModuleList<IInterface> interfaces = tl.GetInterfaceList();
+    std::erase_if(interfaces, [](const auto& iface) { return !iface->IsDeviceListCurrent(); });
+    return interfaces;
 }
 
 void CQVFactory::__FillCommonDeviceInfo(const boost::shared_ptr<IDevice>& device, IQVDeviceInfoImpl& record)

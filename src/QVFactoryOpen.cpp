@@ -3,6 +3,7 @@
 
 #include "TLClass/TLClassMain/Device.h"
 #include "TLClass/TLClassMain/GevInterface.h"
+#include "TLClass/TLClassMain/TLManager.h"
 #include "common/Address.h"
 #include "common/Text.h"
 #include "src/LifecycleLock.h"
@@ -102,8 +103,20 @@ QVSmartPtr<IQVDevice> CQVFactory::__OpenKnownDevice(RecordText text, const char*
 
     const Record* record = __FindRecord(m_knownDevices, text, argument);
     if (record == nullptr)
+    {
+        __CheckTextNotOpened(text, argument, place);
         throw CNotFoundDeviceError("Not found device", place);
+    }
     return __OpenRecord(*record, accessMode, place);
+}
+
+void CQVFactory::__CheckTextNotOpened(RecordText text, const qvstring& argument, const SourcePlace& place)
+{
+    std::vector<Record> opened;
+    for (const QVSmartPtr<IQVDevice>& device : __GetOpenedDevices())
+        opened.push_back(static_cast<const CQVDevice&>(*device).GetKnownRecord());
+    if (__FindRecord(opened, text, argument) != nullptr)
+        throw CInvalidAccessError(kDeviceAlreadyOpen, place);
 }
 
 QVSmartPtr<IQVDevice> CQVFactory::__OpenRecord(const Record& record, uint32_t accessMode, const SourcePlace& place)
@@ -134,10 +147,15 @@ void CQVFactory::__CheckIPNotOpened(const qvstring& strIP, const SourcePlace& pl
 
 QVSmartPtr<IQVDevice> CQVFactory::__OpenBySearch(uint32_t ip, uint32_t accessMode, const SourcePlace& place)
 {
-    for (const auto& tl : __GetGevTLList())
+    for (const auto& tl : CTLManager::GetInstance()->GetTLList())
     {
+        // The update asks again for a kind that the producer failed to tell.
+        if (!__IsGevTL(tl) && tl->GetTLInfo().tlType.valid)
+            continue;
         bool changed = false;
         tl->DoUpdateInterfaceList(kInterfaceUpdateTimeoutMs, &changed);
+        if (!__IsGevTL(tl))
+            continue;
         for (const auto& iface : tl->GetInterfaceList())
         {
             auto* adapter = dynamic_cast<CGevInterface*>(iface.get());

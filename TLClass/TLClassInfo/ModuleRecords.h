@@ -17,6 +17,13 @@ struct TL_INFORMATION
     Reported<std::string> name;
     Reported<std::string> pathName;
     Reported<std::string> displayName;
+
+    static constexpr auto Fields()
+    {
+        return std::tuple{&TL_INFORMATION::vendor,     &TL_INFORMATION::model, &TL_INFORMATION::version,
+                          &TL_INFORMATION::tlType,     &TL_INFORMATION::name,  &TL_INFORMATION::pathName,
+                          &TL_INFORMATION::displayName};
+    }
 };
 
 struct INTERFACE_INFORMATION

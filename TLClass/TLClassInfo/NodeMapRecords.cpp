@@ -102,7 +102,7 @@ bool GEV_DEV_INFO::HasEveryOfferedAddress(IFeatureControl* features) const
     return std::all_of(std::begin(kCameraAddresses), std::end(kCameraAddresses), [&](const auto& address) {
         // An access mode that cannot be read counts as offered, so that the camera waits for a whole reading.
         bool offered = true;
-        Succeeds([&] { offered = features->IsImplemented(address.name); });
+        Succeeds([&] { offered = features->IsImplemented(address.name) && features->IsReadable(address.name); });
         return (this->*address.field).valid || !offered;
     });
 }

@@ -36,6 +36,8 @@ struct COMMON_INTERFACE_INFO : COMMON_INFO
 
     Reported<std::string> description;
 
+    static constexpr auto Fields() { return std::tuple{&COMMON_INTERFACE_INFO::description}; }
+
 private:
     void __ReadCommonInterfaceInfo(IFeatureControl* features);
 };
@@ -93,18 +95,10 @@ struct GEV_DEV_INFO : SPECIAL_INFO
         return std::tuple{&GEV_DEV_INFO::ip, &GEV_DEV_INFO::subnetMask, &GEV_DEV_INFO::mac, &GEV_DEV_INFO::gateway};
     }
 
-    /// Whether every address was read that the interface's node map offers. Where the producer has no feature for an
-    /// address, a camera of that producer is whole without it.
+    /// Whether every address was read that the interface's node map offers: one whose feature it lacks, or cannot
+    /// read at present, a camera of that producer has not.
     bool HasEveryOfferedAddress(IFeatureControl* features) const;
 };
-
-/// Whether a link that points to a record of this kind leads to a whole one; any other link counts as whole.
-template <class Special>
-bool IsWholeWhereLinked(const SPECIAL_INFO* link)
-{
-    const auto* special = dynamic_cast<const Special*>(link);
-    return special == nullptr || IsWhole(*special);
-}
 
 /// One record for each value of an interface's DeviceSelector.
 std::vector<COMMON_DEVICE_INFO> GetCommonDeviceInfoList(IFeatureControl* features);

@@ -19,6 +19,8 @@ struct CChildList : CUnCopyable
     os::CCriticalSection listLock;   // held while the listed and the parked children are replaced
     /// The list does not mirror the producer's, so the next update rebuilds it whatever the producer reports.
     std::atomic<bool> stale{true};
+    /// The last update read the producer's list. After one that failed, the children may stand as they were before.
+    std::atomic<bool> current{false};
     /// Children in use whose IDs the producer does not list; guarded by listLock where it changes.
     CSynchronized<ModuleList<Child>> parked;
 
@@ -36,12 +38,13 @@ struct ChildListSteps
     std::function<std::vector<Record>()> readRecords;
     std::function<void()> forgetTable;
     std::function<std::string(const Child&)> idOf;
-    /// Whether the record, with what it links, holds every field. The list of an update that read a record in part is
-    /// read again at the next update, whatever the producer reports.
+    /// Whether the record tells what its module is: its ID, its kind and, where the kind has them, the addresses by
+    /// which it is told apart and reached. Nothing is listed of a record that does not, neither a new child nor a
+    /// known one, until an update reads it so far; a known child in use is parked meanwhile.
+    std::function<bool(const Record&)> canList;
+    /// Whether the producer gave every field that it must give of the record. The list of an update that read a record
+    /// in part is read again at the next update, whatever the producer reports.
     std::function<bool(const Record&)> isWhole;
-    /// Whether the record tells what its module is, which a new child needs: its ID, its kind and what that kind is
-    /// found by. A record that does not makes no child until an update reads it whole, since a child's kind is fixed.
-    std::function<bool(const Record&)> canMake;
     /// A new child for a record whose ID no known child has, and the new record of one that has it.
     std::function<boost::shared_ptr<Child>(const Record&)> create;
     std::function<void(Child&, const Record&)> update;
@@ -92,13 +95,19 @@ void CGcObject::_UpdateChildList(CChildList<Child>& list, const ChildListSteps<C
     if (reported != 0)
         list.stale = true;
     if (!Verifier::LogErrorIfFailed(status, m_lib, QV_HERE))
+    {
+        // What the producer may have changed of its list is read at the next update.
+        list.stale = true;
+        list.current = false;
         return;
+    }
 
     // Cleared before the rebuild, which sets it again when the new list does not come out whole.
     if (!list.stale.exchange(false))
     {
         const os::CScopedLock listLock(list.listLock);
         list.parked.Set(ChildListDetail::InUse(list.Parked(), steps.inUse));
+        list.current = true;
         return;
     }
     try
@@ -109,8 +118,10 @@ void CGcObject::_UpdateChildList(CChildList<Child>& list, const ChildListSteps<C
     catch (...)
     {
         list.stale = true;
+        list.current = false;
         throw;
     }
+    list.current = true;
     *changed = true;
 }
 
@@ -125,13 +136,13 @@ bool CGcObject::__RebuildChildList(CChildList<Child>& list, const ChildListSteps
     ModuleList<Child> listed;
     for (const Record& record : records)
     {
-        const auto found = std::find_if(unmatched.begin(), unmatched.end(), [&](const auto& child) {
-            return record.id.valid && steps.idOf(*child) == record.id.value;
-        });
+        if (!steps.canList(record))
+            continue;
+        const auto found = std::find_if(unmatched.begin(), unmatched.end(),
+                                        [&](const auto& child) { return steps.idOf(*child) == record.id.value; });
         if (found == unmatched.end())
         {
-            if (steps.canMake(record))
-                listed.push_back(steps.create(record));
+            listed.push_back(steps.create(record));
             continue;
         }
         steps.update(**found, record);

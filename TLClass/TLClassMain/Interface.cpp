@@ -86,6 +86,12 @@ void CInterface::DoUpdateDeviceList(uint64_t timeoutMs, bool* changed)
     *changed = false;
     if (!m_open)
         return;
+    // The adapter's description, which the cameras found through it show, may have failed to be read at the open.
+    if (!m_common.Get().description.valid)
+    {
+        const COMMON_INTERFACE_INFO reading(GetFeatureControl());
+        m_common.Update([&](const COMMON_INTERFACE_INFO& known) { return Refreshed(known, reading); });
+    }
 
     // A parked device that the producer now lets go of is dropped by this update.
     GiveBackRefusedHandles();
@@ -96,14 +102,12 @@ void CInterface::DoUpdateDeviceList(uint64_t timeoutMs, bool* changed)
         .readRecords = [&] { return __ReadDeviceRecords(commons); },
         .forgetTable = [&] { ClearSpecialDeviceInfoList(); },
         .idOf = [](const IDevice& device) { return device.GetDeviceInfo().id.value; },
-        .isWhole =
-            [](const DEVICE_INFORMATION& record) {
-                return IsWhole(record) && IsWhole(*record.common) && IsWholeWhereLinked<GEV_DEV_INFO>(record.special);
-            },
-        .canMake =
+        .canList =
             [&](const DEVICE_INFORMATION& record) {
                 return record.id.valid && record.tlType.valid && _HasWhatADeviceNeeds(record);
             },
+        // The serial number, the version and the user name are the producer's to give or not.
+        .isWhole = [](const DEVICE_INFORMATION& record) { return IsWhole(record); },
         // The parent transport layer holds this object; while it has parked it, the new devices fail to be made.
         .create =
             [&, self = _GetSelf()](const DEVICE_INFORMATION& record) {

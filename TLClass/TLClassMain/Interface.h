@@ -14,6 +14,7 @@ public:
     COMMON_INTERFACE_INFO GetCommonInterfaceInfo() const override { return m_common.Get(); }
     ModuleList<IDevice> GetDeviceList() const override { return _GetGcObjectList<IDevice>(); }
     ModuleList<IDevice> GetUnlistedOpenDeviceList() const override { return m_devices.Parked(); }
+    bool IsDeviceListCurrent() const override { return m_devices.current; }
     boost::shared_ptr<IDevice> FindDevice(const IDevice* device) const override;
     void GiveBackRefusedHandles() override;
     boost::shared_ptr<ITL> GetParentTL() const override { return m_parent; }

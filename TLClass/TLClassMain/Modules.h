@@ -52,6 +52,9 @@ public:
     virtual ModuleList<IDevice> GetDeviceList() const = 0;
     /// The parked devices: in use, and not or no longer in the producer's list.
     virtual ModuleList<IDevice> GetUnlistedOpenDeviceList() const = 0;
+    /// Whether the last update of the device list read the producer's list. After one that failed, the listed devices
+    /// are those of an earlier update, whose cameras may have moved since.
+    virtual bool IsDeviceListCurrent() const = 0;
     /// Among the listed and the parked devices; empty when the interface holds neither.
     virtual boost::shared_ptr<IDevice> FindDevice(const IDevice* device) const = 0;
     /// Offers again the handles that the producer refused to close of the parked devices, which would hold their

@@ -2,6 +2,7 @@
 
 #include "TLClass/TLClassFeature/FeatureControl.h"
 #include "TLClass/TLClassInfo/Enumerators.h"
+#include "TLClass/TLClassInfo/QvInformation.h"
 #include "TLClass/TLClassMain/GcFactory.h"
 #include "TLClass/TLClassMain/HandleAgency.h"
 #include "TLClass/TLClassMain/TLManager.h"
@@ -62,17 +63,17 @@ void CTL::DoUpdateInterfaceList(uint64_t timeoutMs, bool* changed)
     *changed = false;
     if (!m_open)
         return;
+    // The factory searches and opens GigE Vision cameras by the kind, which a producer may have failed to tell.
+    if (!GetTLInfo().tlType.valid)
+        m_info.Update([&](const TL_INFORMATION& known) { return Refreshed(known, GetTLInformation(m_lib)); });
 
     const ChildListSteps<CInterface, INTERFACE_INFORMATION> steps{
         .refresh = [&](bool8_t* reported) { return m_lib->TLUpdateInterfaceList(m_handle, reported, timeoutMs); },
         .readRecords = [&] { return __ReadInterfaceRecords(); },
         .forgetTable = [&] { ClearSpecialInterfaceInfoList(); },
         .idOf = [](const CInterface& each) { return each.GetInterfaceInfo().id.value; },
-        .isWhole =
-            [](const INTERFACE_INFORMATION& record) {
-                return IsWhole(record) && IsWholeWhereLinked<GEV_IF_INFO>(record.special);
-            },
-        .canMake = [](const INTERFACE_INFORMATION& record) { return record.id.valid && record.tlType.valid; },
+        .canList = [](const INTERFACE_INFORMATION& record) { return record.id.valid && record.tlType.valid; },
+        .isWhole = [](const INTERFACE_INFORMATION& record) { return IsWhole(record); },
         // The manager holds this object, and hands the interfaces their parent.
         .create =
             [&](const INTERFACE_INFORMATION& record) {

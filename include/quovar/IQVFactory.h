@@ -46,9 +46,9 @@ public:
     /// Searches for cameras for at most about the given time, for GigE cameras in each adapter's own subnet, and fills
     /// the list. These become the known cameras, which can be opened. The entries are valid for as long as they are
     /// held. A search that fails on one adapter or producer leaves the cameras of the others listed. A camera is listed
-    /// only as what it is: one whose ID, kind or (for GigE) addresses the producer failed to tell is left out until a
-    /// later search reads them, and a camera found before keeps what was read of it where a query fails. Throws
-    /// QV_STATUS_INVALID_PARAMETER when the list is not empty.
+    /// only as the producer describes it now: one whose ID, kind or (for GigE) addresses the producer failed to tell,
+    /// or whose adapter failed to list its cameras, is left out until a later search reads them; names that a query
+    /// fails to tell keep what an earlier search read. Throws QV_STATUS_INVALID_PARAMETER when the list is not empty.
     virtual void UpdateDeviceList(uint32_t timeoutMs, Orvesta::TList_vector& list) = 0;
     /// As UpdateDeviceList, but also finds GigE cameras whose address lies outside the adapter's subnet. This needs the
     /// interface feature DeviceUpdateListMode; on an interface without it, the search is that of UpdateDeviceList.
@@ -59,9 +59,10 @@ public:
     /// Each throws QV_STATUS_INVALID_PARAMETER for an empty text or another mode, QV_STATUS_NOT_FOUND_DEVICE (also for
     /// a known camera that has left the producer's list since the search), and QV_STATUS_INVALID_ACCESS when the camera
     /// denies the access or is open already in this process, however it was opened: by any of these texts, by another
-    /// spelling of its address, through another adapter, or by its address before a search listed it. Of two threads
-    /// that open one camera at once, one gets that. After a failure, and once the device is closed, the camera can be
-    /// opened again in every way.
+    /// spelling of its address, through another adapter, or by its address before a search listed it; so too where the
+    /// last search left the open camera out because the producer failed to describe it. Of two threads that open one
+    /// camera at once, one gets that. After a failure, and once the device is closed, the camera can be opened again in
+    /// every way.
     /// \{
     /// By IP address. One that is not known is tried on every GigE adapter, so this needs no search beforehand.
     /// Throws QV_STATUS_INVALID_PARAMETER for a malformed address.

@@ -1,4 +1,4 @@
-// Searches in which one call of the GigE producer fails, each call in turn, while a camera is open.
+// Searches, opens and starts in which one call of the GigE producer fails, each call in turn, while cameras are open.
 #include "tests/api/Fixture.h"
 
 #include <map>
@@ -11,26 +11,45 @@ namespace
 
 /// Reached through both adapters.
 const sim::KnownCamera& kCamera = sim::kGevMono;
+/// Reached through one adapter only.
+const sim::KnownCamera& kOther = sim::kGevColor;
 /// Wired to both adapters too; its coming and going makes each search read every record anew.
 const sim::KnownCamera kSpare{"GEV0009", "QV-500M-GE", "Spare", "02-51-56-00-0C-09", "192.168.10.19"};
 
+using Opening = QVSmartPtr<IQVDevice> (IQVFactory::*)(const Orvesta::qvstring&, uint32_t);
+
 struct Way
 {
-    const char* name;
-    QVSmartPtr<IQVDevice> (IQVFactory::*open)(const Orvesta::qvstring&, uint32_t);
-    const char* text;
+    std::string name;
+    Opening open;
+    std::string text;
 
     QVSmartPtr<IQVDevice> operator()(uint32_t accessMode) const
     {
-        return (IQVFactory::GetInstance().*open)(text, accessMode);
+        return (IQVFactory::GetInstance().*open)(text.c_str(), accessMode);
     }
 };
 
-const Way kWays[] = {{"by IP", &IQVFactory::OpenDeviceByIP, kCamera.ip},
-                     {"by another spelling of the IP", &IQVFactory::OpenDeviceByIP, "192.168.010.011"},
-                     {"by MAC", &IQVFactory::OpenDeviceByMAC, kCamera.mac},
-                     {"by serial number", &IQVFactory::OpenDeviceBySN, kCamera.serial},
-                     {"by user name", &IQVFactory::OpenDeviceByUserID, kCamera.userId}};
+/// The address with three digits in every field, which matches no listed text.
+std::string OtherSpelling(const std::string& ip)
+{
+    std::istringstream fields(ip);
+    std::string spelled;
+    for (std::string field; std::getline(fields, field, '.');)
+        spelled += (spelled.empty() ? "" : ".") + std::string(3 - field.size(), '0') + field;
+    return spelled;
+}
+
+/// Every way of opening the camera; the first is by its address.
+std::vector<Way> WaysOf(const sim::KnownCamera& camera)
+{
+    const std::string serial = camera.serial;
+    return {{"by IP " + serial, &IQVFactory::OpenDeviceByIP, camera.ip},
+            {"by another spelling of the IP " + serial, &IQVFactory::OpenDeviceByIP, OtherSpelling(camera.ip)},
+            {"by MAC " + serial, &IQVFactory::OpenDeviceByMAC, camera.mac},
+            {"by serial number " + serial, &IQVFactory::OpenDeviceBySN, camera.serial},
+            {"by user name " + serial, &IQVFactory::OpenDeviceByUserID, camera.userId}};
+}
 
 /// Counts the GigE producer's calls by function and by the module that each concerns, and fails one of them.
 class COneFault
@@ -138,6 +157,7 @@ void ExpectShownAsItIs(const Orvesta::TList_vector& list, const sim::KnownCamera
         EXPECT_EQ(info.GetNICGateway(), sim::kGateway);
         if (whole)
         {
+            EXPECT_EQ(info.GetNICDescription(), (std::string("Simulated adapter ") + adapter.id).c_str());
             EXPECT_EQ(info.GetVendorName(), sim::kVendor);
             EXPECT_EQ(info.GetModelName(), camera.model);
             EXPECT_EQ(info.GetUserID(), camera.userId);
@@ -167,17 +187,19 @@ protected:
         simulator.EditCamera(kSpare.serial, [&](sim::Camera& camera) { camera.plugged = plugged; });
     }
 
-    /// No other way opens the camera while it is open.
-    void ExpectNoSecondOpen(const std::string& fault)
+    /// No way opens either camera again while it is open.
+    static void ExpectNoSecondOpen(const std::string& fault)
     {
-        for (const Way& way : kWays)
+        for (const sim::KnownCamera* camera : {&kCamera, &kOther})
         {
-            QVSmartPtr<IQVDevice> second;
-            const int32_t status = StatusOf([&] { second = way(QV_ACCESS_READONLY); });
-            EXPECT_THAT(status, AnyOf(QV_STATUS_INVALID_ACCESS, QV_STATUS_NOT_FOUND_DEVICE))
-                << way.name << " after " << fault;
-            if (!second.IsNull())
-                second->Close();
+            for (const Way& way : WaysOf(*camera))
+            {
+                QVSmartPtr<IQVDevice> second;
+                EXPECT_EQ(StatusOf([&] { second = way(QV_ACCESS_READONLY); }), QV_STATUS_INVALID_ACCESS)
+                    << way.name << " after " << fault;
+                if (!second.IsNull())
+                    second->Close();
+            }
         }
     }
 
@@ -194,9 +216,12 @@ protected:
         ASSERT_THAT(counts, Contains(Pair(FieldsAre(needed, _, _), _)));
         clean();
 
+        // Another thread's call may come between two calls of a count, so that a few faults miss.
+        size_t runs = 0;
+        size_t fired = 0;
         for (const auto& [key, count] : counts)
         {
-            for (size_t k = 1; k <= count; ++k)
+            for (size_t k = 1; k <= count; ++k, ++runs)
             {
                 std::ostringstream name;
                 name << "call " << k << " of " << key;
@@ -204,6 +229,7 @@ protected:
                 prepare();
                 fault.Arm(key, k);
                 operation();
+                fired += fault.Fired() ? 1 : 0;
                 fault.Arm();
                 check(name.str());
                 clean();
@@ -211,6 +237,7 @@ protected:
                     return;
             }
         }
+        EXPECT_GE(fired, runs - runs / 10);
     }
 
     /// The open camera is neither misnamed nor opened again by a search in which a call fails.
@@ -221,13 +248,32 @@ protected:
             sim::Function::IFGetDeviceInfo, prepare, [&] { list = Discover(); },
             [&](const std::string& fault) {
                 ExpectShownAsItIs(list, kCamera, false);
-                ExpectShownAsItIs(list, sim::kGevColor, false);
+                ExpectShownAsItIs(list, kOther, false);
                 ExpectNoSecondOpen(fault);
             },
             [&] {
                 list = {};
                 clean();
             });
+    }
+
+    void CloseAndUninit(QVSmartPtr<IQVDevice> (&devices)[2])
+    {
+        for (QVSmartPtr<IQVDevice>& device : devices)
+        {
+            if (!device.IsNull())
+                device->Close();
+            device = {};
+        }
+        factory.Uninit();
+    }
+
+    /// The device of the camera tells what it is.
+    static void ExpectDescribedAsItIs(IQVDevice& device)
+    {
+        Orvesta::TList_vector info;
+        info.push_back(device.GetDeviceInfo());
+        ExpectShownAsItIs(info, kCamera, false);
     }
 
     /// A search after a failure finds the camera whole, however it failed.
@@ -239,29 +285,32 @@ protected:
     }
 };
 
-TEST_F(SearchFault, CameraOpenedByItsAddressBeforeAnySearchIsNeitherMisnamedNorOpenedAgain)
+TEST_F(SearchFault, CamerasOpenedByTheirAddressesBeforeAnySearchAreNeitherMisnamedNorOpenedAgain)
 {
-    QVSmartPtr<IQVDevice> device;
+    QVSmartPtr<IQVDevice> devices[2];
     FailEachCallOfASearch(
         [&] {
             factory.Init();
-            device = kWays[0](QV_ACCESS_CONTROL);
+            devices[0] = WaysOf(kCamera)[0](QV_ACCESS_CONTROL);
+            devices[1] = WaysOf(kOther)[0](QV_ACCESS_CONTROL);
         },
         [&] {
             ExpectListedWhole();
-            device->Close();
+            for (QVSmartPtr<IQVDevice>& device : devices)
+                device->Close();
             factory.Uninit();
         });
 }
 
-TEST_F(SearchFault, CameraOpenedAfterASearchIsNeitherMisnamedNorOpenedAgain)
+TEST_F(SearchFault, CamerasOpenedAfterASearchAreNeitherMisnamedNorOpenedAgain)
 {
-    for (const Way& first : {kWays[0], kWays[2], kWays[3], kWays[4]})
+    const std::vector<Way> ways = WaysOf(kCamera);
+    for (const Way& first : {ways[0], ways[2], ways[3], ways[4]})
     {
         SCOPED_TRACE(first.name);
         factory.Init();
         Discover();
-        QVSmartPtr<IQVDevice> device = first(QV_ACCESS_CONTROL);
+        QVSmartPtr<IQVDevice> devices[] = {first(QV_ACCESS_CONTROL), WaysOf(kOther)[3](QV_ACCESS_CONTROL)};
         PlugSpare(false);
         Discover();
         FailEachCallOfASearch([&] { PlugSpare(true); },
@@ -269,38 +318,82 @@ TEST_F(SearchFault, CameraOpenedAfterASearchIsNeitherMisnamedNorOpenedAgain)
                                   PlugSpare(false);
                                   ExpectListedWhole();
                               });
-        device->Close();
+        for (QVSmartPtr<IQVDevice>& device : devices)
+            device->Close();
         factory.Uninit();
         if (HasFailure())
             return;
     }
 }
 
+TEST_F(SearchFault, CameraThatMovedIsNotOpenedByItsFormerAddress)
+{
+    // The other camera and the spare swap their addresses before each search.
+    const auto swap = [&] {
+        simulator.Edit(sim::Transport::Gev, [](sim::Scene& scene) {
+            std::swap(scene.FindCamera(kOther.serial)->address, scene.FindCamera(kSpare.serial)->address);
+        });
+    };
+    factory.Init();
+    Discover();
+    FailEachCall(
+        sim::Function::IFGetDeviceInfo, swap, [] { Discover(); },
+        [&](const std::string& fault) {
+            for (const auto& [ip, serial] : {std::pair{kOther.ip, kSpare.serial}, {kSpare.ip, kOther.serial}})
+            {
+                QVSmartPtr<IQVDevice> device;
+                if (StatusOf([&, ip = ip] { device = factory.OpenDeviceByIP(ip, QV_ACCESS_READONLY); }) == 0)
+                {
+                    EXPECT_EQ(device->GetDeviceInfo().GetSN(), serial) << ip << " after " << fault;
+                    device->Close();
+                }
+            }
+        },
+        [&] {
+            swap();
+            Discover();
+        });
+}
+
 TEST_F(SearchFault, OpenByAddressInWhichACallFailsOpensTheCameraOnceOrNotAtAll)
 {
-    QVSmartPtr<IQVDevice> device;
+    const Way byAddress = WaysOf(kCamera)[0];
+    QVSmartPtr<IQVDevice> devices[2];
     int32_t status = 0;
     FailEachCall(
-        sim::Function::IFOpenDevice, [&] { factory.Init(); },
-        [&] { status = StatusOf([&] { device = kWays[0](QV_ACCESS_CONTROL); }); },
+        sim::Function::IFOpenDevice,
+        [&] {
+            factory.Init();
+            devices[1] = WaysOf(kOther)[0](QV_ACCESS_CONTROL);
+        },
+        [&] { status = StatusOf([&] { devices[0] = byAddress(QV_ACCESS_CONTROL); }); },
         [&](const std::string& fault) {
             if (status != QV_STATUS_SUCCESS)
             {
-                EXPECT_THAT(simulator.OpenItems(sim::Kind::Device), IsEmpty());
-                device = kWays[0](QV_ACCESS_CONTROL);
+                EXPECT_THAT(simulator.OpenItems(sim::Kind::Device), SizeIs(1));
+                devices[0] = byAddress(QV_ACCESS_CONTROL);
             }
-            Orvesta::TList_vector info;
-            info.push_back(device->GetDeviceInfo());
-            ExpectShownAsItIs(info, kCamera, false);
+            ExpectDescribedAsItIs(*devices[0]);
             ExpectListedWhole();
             ExpectNoSecondOpen(fault);
         },
-        [&] {
-            if (!device.IsNull())
-                device->Close();
-            device = {};
-            factory.Uninit();
-        });
+        [&] { CloseAndUninit(devices); });
+}
+
+TEST_F(SearchFault, InitInWhichACallFailsLeavesTheCamerasListedAsWhatTheyAre)
+{
+    QVSmartPtr<IQVDevice> devices[2];
+    FailEachCall(
+        sim::Function::GCGetInfo, [] {}, [&] { StatusOf([&] { factory.Init(); }); },
+        [&](const std::string& fault) {
+            factory.Init();
+            devices[0] = WaysOf(kCamera)[0](QV_ACCESS_CONTROL);
+            ExpectDescribedAsItIs(*devices[0]);
+            ExpectListedWhole();
+            devices[1] = WaysOf(kOther)[3](QV_ACCESS_CONTROL);
+            ExpectNoSecondOpen(fault);
+        },
+        [&] { CloseAndUninit(devices); });
 }
 
 } // namespace

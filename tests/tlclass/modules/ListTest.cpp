@@ -208,6 +208,23 @@ TEST_F(InterfaceList, AdapterThatCannotTellItsOwnAddressHasThatOfTheTransportLay
     EXPECT_THAT(added->GetGevIfInfo().ip, FieldsAre(sim::Ip(192, 168, 20, 1), true));
 }
 
+TEST_F(InterfaceList, AdapterWhoseDescriptionFailedToBeReadAtItsOpenReadsItAtItsNextSearch)
+{
+    std::atomic<bool> refused{false};
+    simulator.Intercept([&](const sim::Call& call) {
+        const bool refuses = call.function == Function::GCReadPort && call.kind == sim::Kind::Interface &&
+                             call.address == 0x140 && !refused.exchange(true);
+        return refuses ? GC_ERR_IO : GC_ERR_SUCCESS;
+    });
+    AddAdapter();
+    Update(*tl);
+    const auto added = InterfaceOf({"Added", "", ""});
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(added->GetCommonInterfaceInfo().description.valid);
+    Update(*added);
+    EXPECT_THAT(added->GetCommonInterfaceInfo().description, FieldsAre("Simulated adapter Added", true));
+}
+
 TEST_F(Factories, MakeTheGigEVariantsOnlyForTheExactTypeGev)
 {
     CGenTLLib* const lib = DeviceOf(sim::kGevColor)->GetGenTLLib();
@@ -323,30 +340,47 @@ TEST_F(DeviceList, MakesADeviceOfARecordOnlyOnceItTellsWhatTheCameraIs)
     }
 }
 
-TEST_F(DeviceList, CameraIsWholeWithoutAnAddressThatTheProducerHasNoFeatureFor)
+TEST_F(DeviceList, CameraIsListedWithoutAnAddressThatTheProducerCannotTell)
 {
-    std::string description = simulator.Description(Transport::Gev, sim::Kind::Interface);
-    for (const auto& [from, to] : {std::pair{"<pFeature>GevDeviceGateway</pFeature>", ""},
-                                   {"<pSelected>GevDeviceGateway</pSelected>", ""},
-                                   {"Name=\"GevDeviceGateway\"", "Name=\"Other\""}})
-        description.replace(description.find(from), std::string_view(from).size(), to);
-    simulator.Edit(Transport::Gev, [&](sim::Scene& scene) {
-        scene.interfaces.push_back({.id = "Added", .address = scene.interfaces[1].address});
-        scene.interfaces.back().port.description = description;
-        scene.cameras[1].interfaces.push_back("Added");
-    });
-    Update(*tl);
-    const auto added = InterfaceOf({"Added", "", ""});
-    Update(*added);
-
-    // Read again at every update, since the gateway stays unknown.
-    for (int update = 0; update < 2; ++update)
+    using Edits = std::vector<std::pair<const char*, const char*>>;
+    const std::pair<const char*, Edits> producers[] = {
+        {"no feature",
+         {{"<pFeature>GevDeviceGateway</pFeature>", ""},
+          {"<pSelected>GevDeviceGateway</pSelected>", ""},
+          {"Name=\"GevDeviceGateway\"", "Name=\"Other\""}}},
+        {"a feature that is never readable",
+         {{"<Integer Name=\"GevDeviceGateway\">",
+           "<Integer Name=\"GevDeviceGateway\"><ImposedAccessMode>WO</ImposedAccessMode>"}}},
+    };
+    for (const auto& [name, edits] : producers)
     {
+        SCOPED_TRACE(name);
+        std::string description = simulator.Description(Transport::Gev, sim::Kind::Interface);
+        for (const auto& [from, to] : edits)
+            description.replace(description.find(from), std::string_view(from).size(), to);
+        simulator.Edit(Transport::Gev, [&](sim::Scene& scene) {
+            scene.interfaces.push_back({.id = "Added", .address = scene.interfaces[1].address});
+            scene.interfaces.back().port.description = description;
+            scene.cameras[1].interfaces.push_back("Added");
+        });
+        Update(*tl);
+        const auto added = InterfaceOf({"Added", "", ""});
+        Update(*added);
+
         ASSERT_THAT(Serials(*added), ElementsAre(sim::kGevColor.serial));
         const GEV_DEV_INFO addresses = AddressesOf(*added->GetDeviceList().at(0));
         EXPECT_TRUE(addresses.mac.valid && addresses.ip.valid && addresses.subnetMask.valid);
         EXPECT_FALSE(addresses.gateway.valid);
-        EXPECT_TRUE(Update(*added));
+        // The list is whole so, and is not read again.
+        EXPECT_FALSE(Update(*added));
+
+        simulator.Edit(Transport::Gev, [](sim::Scene& scene) {
+            scene.interfaces.pop_back();
+            scene.cameras[1].interfaces.pop_back();
+        });
+        Update(*tl);
+        added->DoCloseInterface();
+        Update(*tl);
     }
 }
 
