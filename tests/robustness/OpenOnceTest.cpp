@@ -28,7 +28,7 @@ uint32_t Random(uint32_t end)
 {
     static std::atomic<uint32_t> nextSeed = Setting("QUOVAR_SEED", 1) * 100000U + 7U;
     thread_local std::mt19937 random(nextSeed++);
-    return random() % end;
+    return static_cast<uint32_t>(random() % end);
 }
 
 /// Whether the device is open at this moment; a closed one refuses.

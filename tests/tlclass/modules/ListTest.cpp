@@ -181,7 +181,9 @@ TEST_F(InterfaceList, MakesAnInterfaceOfARecordOnlyOnceItTellsWhatTheInterfaceIs
         EXPECT_THAT(added->GetInterfaceInfo().id, FieldsAre("Added", true));
         EXPECT_THAT(added->GetInterfaceInfo().tlType, FieldsAre(kTLTypeGev, true));
         if (refusal.made)
+        {
             EXPECT_EQ(added, list.back());
+        }
 
         // Gone and back for the next row.
         simulator.Edit(Transport::Gev, [](sim::Scene& scene) { scene.interfaces.pop_back(); });
@@ -336,7 +338,9 @@ TEST_F(DeviceList, MakesADeviceOfARecordOnlyOnceItTellsWhatTheCameraIs)
         EXPECT_THAT(device->GetDeviceInfo().tlType, FieldsAre(kTLTypeGev, true));
         EXPECT_EQ(AddressesOf(*device).mac.value, static_cast<int64_t>(simulator.GetCamera(sim::kGevColor.serial).mac));
         if (refusal.made)
+        {
             EXPECT_EQ(device, list.back());
+        }
     }
 }
 
