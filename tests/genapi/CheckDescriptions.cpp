@@ -15,14 +15,15 @@
 // so on from each of these. A node that the value goes to may say that it is not writable, that the value which
 // reached it lies outside its range or off its increment, or beyond what it can hold (a 64-bit integer, or a
 // single-precision float register), that it has no such entry, or that it reports an error; where it gives numbers,
-// they have to exclude the value. Any node on the way may say why it cannot be read: that it holds a value that is
-// none of its entries (which the number has to be), that its port is not connected, or, where the value does not go to
-// it, that it is not readable. A node on the way may also say that a calculation of its own has no result, where a
-// variable over such memory gives a shift by thousands of bits, a division by zero or a value beyond 64 bits; those
-// refusals are listed. For a shift or a division, one of the node's formulas has to have an operator of that kind, and
-// the numbers given must have no result. A write that succeeds has to read back as written where no formula lies on
-// the value's way to the device, for there the node map decides alone; what a formula's register reads back is the
-// device's business, so those that differ, or cannot be read back at all, are only listed.
+// they have to exclude the value. A register that reads its length (pLength) may also say that the length is one that
+// it cannot use. Any node on the way may say why it cannot be read: that it holds a value that is none of its entries
+// (which the number has to be), that its port is not connected, or, where the value does not go to it, that it is not
+// readable. A node on the way may also say that a calculation of its own has no result, where a variable over such
+// memory gives a shift by thousands of bits, a division by zero or a value beyond 64 bits; those refusals are listed.
+// For a shift or a division, one of the node's formulas has to have an operator of that kind, and the numbers given
+// must have no result. A write that succeeds has to read back as written where no formula lies on the value's way to
+// the device, for there the node map decides alone; what a formula's register reads back is the device's business, so
+// those that differ, or cannot be read back at all, are only listed.
 #include "tests/genapi/Exercise.h"
 #include "tests/genapi/MemoryPort.h"
 #include "tests/genapi/Refusals.h"

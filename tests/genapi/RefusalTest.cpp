@@ -116,7 +116,8 @@ TEST(Refusal, IsJudgedByEachNodeThatBearsTheName)
         Node("IntReg", "Page", At(0)) +
         Node("Enumeration", "Mode", Entry("Slow", 0) + Entry("Fast", 1) + Tag("pValue", "Page")) +
         Node("IntSwissKnife", "Scale", Variable("M", "Mode") + Formula("M * 2")) +
-        Node("Integer", "Scaled", Tag("pValue", "Second") + Tag("pMax", "Scale"));
+        Node("Integer", "Scaled", Tag("pValue", "Second") + Tag("pMax", "Scale")) +
+        Node("IntReg", "Sized", Tag("Address", 0) + Tag("pLength", "Page") + Tag("pPort", "Device"));
     const std::string xml = Description(nodes);
     const CDeclarations declarations(xml);
     const std::tuple<const char*, const char*, ERefusal> cases[] = {
@@ -124,6 +125,9 @@ TEST(Refusal, IsJudgedByEachNodeThatBearsTheName)
         {"Scaled", "Node \"Mode\" holds 40448, which is none of its entries", ERefusal::Explained},
         {"Scaled", "Node \"Mode\" holds 1, which is none of its entries", ERefusal::Unexplained},
         {"Scaled", "Node \"Scale\" is not readable", ERefusal::Explained},
+        // A length that a register reads, and not one that the description gives.
+        {"Sized", "Node \"Sized\" cannot hold a number in 295 bytes", ERefusal::Explained},
+        {"Second", "Node \"Second\" cannot hold a number in 295 bytes", ERefusal::Unexplained},
     };
     for (const auto& [written, refusal, verdict] : cases)
         EXPECT_EQ(Judge(refusal, declarations.WayOf(written)), verdict) << written << ": " << refusal;

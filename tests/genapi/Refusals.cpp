@@ -386,6 +386,16 @@ ERefusal Judge(std::string_view refusal, const Way& way)
     if (!node.isWritten)
         return ERefusal::Unexplained;
 
+    // A register whose length is read from such memory may be given one that it cannot use.
+    static const std::string_view kLengthReasons[] = {"has the absurd length #", "cannot hold a number in # bytes",
+                                                      "cannot hold a float in # bits",
+                                                      "names a bit outside its register"};
+    const bool lengthIsRead = std::any_of(node.bodies.begin(), node.bodies.end(),
+                                          [](std::string_view body) { return !Elements(body, "pLength").empty(); });
+    if (lengthIsRead && std::any_of(std::begin(kLengthReasons), std::end(kLengthReasons),
+                                    [&](std::string_view form) { return Captures(reason, form).has_value(); }))
+        return ERefusal::Explained;
+
     // Where a node's range or increment, or what it can hold, excludes the value that reached it.
     if (const auto numbers = NumbersIn(reason, "takes values from # to #, not #"))
         return verdict(IsOutside((*numbers)[2], (*numbers)[0], (*numbers)[1]));
