@@ -302,29 +302,37 @@ TEST_F(SearchFault, CamerasOpenedByTheirAddressesBeforeAnySearchAreNeitherMisnam
         });
 }
 
-TEST_F(SearchFault, CamerasOpenedAfterASearchAreNeitherMisnamedNorOpenedAgain)
+/// Opened first after a search in the way of this index, by its address, MAC, serial number or user name; each way is
+/// a test of its own, since a sweep starts thousands of threads.
+class SearchFaultAfterASearch : public SearchFault, public WithParamInterface<size_t>
 {
-    const std::vector<Way> ways = WaysOf(kCamera);
-    for (const Way& first : {ways[0], ways[2], ways[3], ways[4]})
-    {
-        SCOPED_TRACE(first.name);
-        factory.Init();
-        Discover();
-        QVSmartPtr<IQVDevice> devices[] = {first(QV_ACCESS_CONTROL), WaysOf(kOther)[3](QV_ACCESS_CONTROL)};
-        PlugSpare(false);
-        Discover();
-        FailEachCallOfASearch([&] { PlugSpare(true); },
-                              [&] {
-                                  PlugSpare(false);
-                                  ExpectListedWhole();
-                              });
-        for (QVSmartPtr<IQVDevice>& device : devices)
-            device->Close();
-        factory.Uninit();
-        if (HasFailure())
-            return;
-    }
+};
+
+TEST_P(SearchFaultAfterASearch, CamerasOpenedAfterItAreNeitherMisnamedNorOpenedAgain)
+{
+    factory.Init();
+    Discover();
+    QVSmartPtr<IQVDevice> devices[] = {WaysOf(kCamera)[GetParam()](QV_ACCESS_CONTROL),
+                                       WaysOf(kOther)[3](QV_ACCESS_CONTROL)};
+    PlugSpare(false);
+    Discover();
+    FailEachCallOfASearch([&] { PlugSpare(true); },
+                          [&] {
+                              PlugSpare(false);
+                              ExpectListedWhole();
+                          });
+    for (QVSmartPtr<IQVDevice>& device : devices)
+        device->Close();
 }
+
+std::string NameOfWay(const TestParamInfo<size_t>& way)
+{
+    constexpr const char* kNames[] = {"ByIP", "ByAnotherSpellingOfTheIP", "ByMAC", "BySerialNumber", "ByUserName"};
+    return kNames[way.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstOpened, SearchFaultAfterASearch, Values(size_t{0}, size_t{2}, size_t{3}, size_t{4}),
+                         NameOfWay);
 
 TEST_F(SearchFault, CameraThatMovedIsNotOpenedByItsFormerAddress)
 {
