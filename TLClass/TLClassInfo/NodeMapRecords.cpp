@@ -100,10 +100,12 @@ GEV_IF_INFO __GetGevIFInfo(IFeatureControl* features, uint32_t index)
 bool GEV_DEV_INFO::HasEveryOfferedAddress(IFeatureControl* features) const
 {
     return std::all_of(std::begin(kCameraAddresses), std::end(kCameraAddresses), [&](const auto& address) {
+        if ((this->*address.field).valid)
+            return true;
         // An access mode that cannot be read counts as offered, so that the camera waits for a whole reading.
         bool offered = true;
         Succeeds([&] { offered = features->IsImplemented(address.name) && features->IsReadable(address.name); });
-        return (this->*address.field).valid || !offered;
+        return !offered;
     });
 }
 

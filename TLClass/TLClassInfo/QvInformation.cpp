@@ -144,6 +144,11 @@ GC_ERROR CQvInformation::__GetStringInfoBySize(int32_t command, size_t size, std
                                   size, text);
 }
 
+TL_INFORMATION WithTLTypeAskedAgain(const CGenTLLib* lib, const TL_INFORMATION& known)
+{
+    return known.tlType.valid ? known : Refreshed(known, GetTLInformation(lib));
+}
+
 TL_INFORMATION GetTLInformation(const CGenTLLib* lib)
 {
     TL_INFORMATION info;

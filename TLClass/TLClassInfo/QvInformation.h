@@ -86,6 +86,9 @@ inline void CQvInformation::_GetPtrInfo(Commands commands, Outputs<void*> values
 }
 
 TL_INFORMATION GetTLInformation(const CGenTLLib* lib);
+/// The record, with the producer asked once more for a TL type that it failed to tell: the type decides how the
+/// producer's modules are treated.
+TL_INFORMATION WithTLTypeAskedAgain(const CGenTLLib* lib, const TL_INFORMATION& known);
 /// `id` is the one by which the parent lists the module. Where the module's own ID command fails, the record holds
 /// that one, as the command would have.
 INTERFACE_INFORMATION GetInterfaceInformation(const CGenTLLib* lib, GenTL::TL_HANDLE tl, const std::string& id);

@@ -63,9 +63,13 @@ void CTL::DoUpdateInterfaceList(uint64_t timeoutMs, bool* changed)
     *changed = false;
     if (!m_open)
         return;
-    // The factory searches and opens GigE Vision cameras by the kind, which a producer may have failed to tell.
-    if (!GetTLInfo().tlType.valid)
-        m_info.Update([&](const TL_INFORMATION& known) { return Refreshed(known, GetTLInformation(m_lib)); });
+    // The factory searches and opens GigE Vision cameras by the kind, which a producer may have failed to tell. The
+    // producer is asked outside the record's lock, which readers of the record take.
+    if (const TL_INFORMATION known = GetTLInfo(); !known.tlType.valid)
+    {
+        const TL_INFORMATION asked = WithTLTypeAskedAgain(m_lib, known);
+        m_info.Update([&](const TL_INFORMATION& latest) { return Refreshed(latest, asked); });
+    }
 
     const ChildListSteps<CInterface, INTERFACE_INFORMATION> steps{
         .refresh = [&](bool8_t* reported) { return m_lib->TLUpdateInterfaceList(m_handle, reported, timeoutMs); },

@@ -115,12 +115,7 @@ void CTLManager::__LoadAndOpenTLs(const std::vector<std::string>& paths)
     {
         const auto lib = boost::make_shared<CGenTLLib>(path);
         CGCInitLibAgency initialization(lib.get());
-        // The kind decides the classes of all the producer's modules, so a producer that fails to tell it is asked
-        // again.
-        TL_INFORMATION info = GetTLInformation(lib.get());
-        if (!info.tlType.valid)
-            info = Refreshed(info, GetTLInformation(lib.get()));
-        const auto tl = CTLFactory::CreateTL(lib.get(), info);
+        const auto tl = CTLFactory::CreateTL(lib.get(), WithTLTypeAskedAgain(lib.get(), GetTLInformation(lib.get())));
         CTLListAgency listing(m_producers, {tl, lib});
         tl->DoOpenTL();
         CAgency::CommitAll(initialization, listing);
